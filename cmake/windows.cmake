@@ -60,13 +60,13 @@ file(COPY ${BD_WINDOWS_DEPS}/share/tzdata DESTINATION ${CMAKE_BINARY_DIR})
 # The tests under Wine read the fonts and the font rules of this machine, as
 # the Linux tests do (Wine shows the machine's root as drive Z:), so that
 # text is laid out alike. They keep no font cache: the Windows build of
-# fontconfig (2.14.1) takes one folder's cache file for another's when both
-# were written in the same second (it tells loaded caches apart by device,
-# inode and modification second, and inodes are 0 on Windows), and names
-# some cache files from memory it never wrote, so that caches are written
-# anew during a run. A folder's fonts then went missing now and then ("DejaVu
-# Sans" with all of truetype/): scripts/win32-font-race shows it. Scanning
-# the fonts instead costs a program about 1.5 s at its first text.
+# fontconfig (2.14.1) names some cache files partly from memory it never
+# wrote (its debug output shows a folder "mapped to" bytes of an old string),
+# so that two folders' caches can land in one file, and a program then takes
+# the other folder's cache for its own: all of truetype/, "DejaVu Sans" with
+# it, went missing now and then, and a kept cache folder grew from run to
+# run (scripts/win32-font-race shows it). Scanning the fonts instead costs a
+# program about 1.5 s at its first text.
 file(WRITE ${CMAKE_BINARY_DIR}/fonts-test.conf
 "<?xml version=\"1.0\"?>
 <!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">

@@ -17,6 +17,7 @@
 #include "pricechart/market.h"
 #include "pricechart/model.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -104,7 +105,7 @@ int ChartShot(bool light, const Style& style, const fs::path& out) {
   // The legend under the big chart, 340 wide.
   const int legendH = [&] {
     gfx::Canvas probe(1, 1);
-    const gfx::Dc pdc(probe, *painter, t);
+    const gfx::Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
     return 16 * pricechart::LegendFitRows(keys, 340, pricechart::LegendMeasure(pdc));
   }();
   const int cardTop = 40 + explainH + 8;
@@ -113,7 +114,7 @@ int ChartShot(bool light, const Style& style, const fs::path& out) {
   const int height = smallTop + smallH + 20;
 
   gfx::Canvas canvas(static_cast<int>((kWidth + kTipRoom) * kScale), static_cast<int>(height * kScale));
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   const gfx::Colour behind = light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
   dc.Fill({0, 0, kWidth + kTipRoom, height}, behind, 0, behind);
   dc.Fill({0, 0, kWidth, height}, t[gfx::kBg], 12, t[gfx::kLine]);
@@ -170,7 +171,7 @@ int MarketShot(bool light, const fs::path& out) {
   const gfx::Theme& t = gfx::ThemeOf(light);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(kW * kScale), static_cast<int>(kH * kScale));
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, kW, kH}, t[gfx::kBg], 12, t[gfx::kLine]);
   dc.Text("Market chart · last 90 days", {14, 8, kW - 28, 26}, t[gfx::kText], Font::kBody);
   const pricechart::MarketChart chart = pricechart::MarketPanelChart(kToday, MarketView());

@@ -22,6 +22,7 @@
 #include "ui/scale.h"
 #include "ui/theme.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -91,7 +92,7 @@ int DropShot(const DropCase& c, bool light, const std::filesystem::path& out) {
   Canvas canvas(w, h);
   Painter& painter = painters.At(kScale);
   {
-    Dc screen(canvas, painter, t);
+    Dc screen(canvas, painter, t, bd::uishot::RunMirrored());
     screen.Fill({0, 0, int(w / kScale) + 1, int(h / kScale) + 1}, Blend(t[kBg], t[kText], 0.25), 0,
                 Blend(t[kBg], t[kText], 0.25));
   }
@@ -99,7 +100,7 @@ int DropShot(const DropCase& c, bool light, const std::filesystem::path& out) {
     cairo_t* cr = canvas.Context();
     cairo_save(cr);
     cairo_translate(cr, 20, 20);
-    Dc dc(cr, int(ow * kScale), painter, t);
+    Dc dc(cr, int(ow * kScale), painter, t, bd::uishot::RunMirrored());
     dc.Fill({0, 0, ow, oh}, t[kBg], 12, t[kLine]);
     dc.Fill(o.anchor, t[kPanel], 8, t[kAccent]);
     const std::string shown = c.sel >= 0 && c.sel < int(c.items.size()) ? c.items[size_t(c.sel)] : "Choose…";
@@ -108,7 +109,7 @@ int DropShot(const DropCase& c, bool light, const std::filesystem::path& out) {
     cairo_restore(cr);
   }
   {
-    Dc screen(canvas, painter, t);
+    Dc screen(canvas, painter, t, bd::uishot::RunMirrored());
     Blit(screen, list.bgra, list.width, list.height, info->window.x0, info->window.y0);
   }
   return Write(canvas, out);
@@ -124,7 +125,7 @@ int IconShot(bool light, const std::filesystem::path& out) {
   ui::IconCache cache(kScale);
   const int lw = 460, lh = 196;
   Canvas canvas(int(lw * kScale), int(lh * kScale));
-  Dc dc(canvas, *painter, t);
+  Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, lw, lh}, t[kBg], 12, t[kLine]);
   dc.Text("Emoji", {12, 6, 200, 20}, t[kDim], Font::kScSmall);
   for (int k = 0; k < kEmojiCount; ++k) ui::DrawIconAt(dc, cache.Emoji(k), 12 + k * 21, 28, 20);
@@ -143,7 +144,7 @@ int IconShot(bool light, const std::filesystem::path& out) {
     cairo_t* cr = canvas.Context();
     cairo_save(cr);
     cairo_translate(cr, 0, 140 * kScale);
-    Dc header(cr, canvas.Width(), *painter, t);
+    Dc header(cr, canvas.Width(), *painter, t, bd::uishot::RunMirrored());
     ui::DrawHeaderPicture(header, cache, HeaderPicture("menu_market"), 20, 40, 24);
     header.Text("Market", {50, 0, 140, 40}, t[kText], Font::kScBody);
     cairo_restore(cr);
@@ -174,7 +175,7 @@ int CardShot(bool light, const std::filesystem::path& out) {
   };
   const int w = 280, h = ui::CardHeight(lines);
   Canvas canvas(int(w * kScale) + 2, int(h * kScale) + 2);
-  Dc dc(canvas, *painter, t);
+  Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   ui::DrawItemCard(dc, lines, w, h);
   return Write(canvas, out);
 }

@@ -83,7 +83,7 @@ int WindowShot(const fs::path& out, const WinLook& look) {
   f.bare = look.bare;
   f.hot = look.hot;
   gfx::Canvas canvas(gfx::Round(f.win.size.x * look.scale), gfx::Round(f.win.size.y * look.scale));
-  expmeter::DrawExpWin(gfx::Dc(canvas, *painter, t, look.rtl), f);
+  expmeter::DrawExpWin(gfx::Dc(canvas, *painter, t, look.rtl || bd::uishot::RunMirrored()), f);
   const int r = WriteShot(canvas, out);
   i18n::Set(bd::uishot::RunLanguage());
   return r;

@@ -28,6 +28,7 @@
 #include "ui/present.h"
 #include "ui/window_helpers.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ int MapMarksSheet(const fs::path& out) {
   auto painter = gfx::Painter::New(1);
   const gfx::Theme& t = gfx::ThemeOf(false);
   gfx::Canvas canvas(W, H);
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, W, H}, t[gfx::kBg], 0, t[gfx::kBg]);
   ui::IconCache icons(1);
   const img::Image picture = InventedMap();
@@ -298,7 +299,7 @@ int SmoothSheet(const fs::path& out) {
   const gfx::Theme& dark = gfx::ThemeOf(false);
   const int W = kLeft + 3 * kCell + 10, H = kTop + 2 * kCell + 10;
   gfx::Canvas canvas(W, H);
-  const gfx::Dc dc(canvas, *painter, dark);
+  const gfx::Dc dc(canvas, *painter, dark, bd::uishot::RunMirrored());
   dc.Fill({0, 0, W, H}, dark[gfx::kBg], 0, dark[gfx::kBg]);
   const img::Image small = SmallPicture();
   const std::vector<uint8_t> original = ToBGRA(img::ScaleNearest(small, 72, 72));

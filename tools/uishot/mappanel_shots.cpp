@@ -24,6 +24,7 @@
 #include "ui/routes.h"
 #include "ui/window_helpers.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int Write(bool light, const protocol::VistrelView& view, const std::filesystem::
   const mappanel::PanelRows top{item};
 
   Canvas probe(1, 1);
-  const Dc pdc(probe, *painter, t);
+  const Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
   const ui::TextMeasure measure = [&](std::string_view s) { return ui::TextW(pdc, s, Font::kSmall); };
   const mappanel::PanelRows folded = mappanel::WithItemCardFull(top, key, kCardW - 28, measure, false, one);
   const mappanel::PanelRows open = mappanel::WithItemCardFull(top, key, kCardW - 28, measure, true, one);
@@ -129,7 +130,7 @@ int Write(bool light, const protocol::VistrelView& view, const std::filesystem::
   const int w = 24 + 300 + 24 + kCardW + 24 + kCardW + 24;
   const int h = 24 + 22 + static_cast<int>(open.size()) * kRow + 8 + 24;
   Canvas canvas(Round(w * kScale), Round(h * kScale));
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, w, h}, t[kBg], 0, t[kBg]);
   int y = 24;
   for (int width : {300, 240, 200}) y = Summary(dc, 24, y, width, m);
@@ -180,12 +181,12 @@ int WritePanel(bool light, const protocol::VistrelView& v, const std::filesystem
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(light);
   Canvas probe(1, 1);
-  const Dc pdc(probe, *painter, t);
+  const Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
   const ui::TextMeasure measure = [&](std::string_view s) { return ui::TextW(pdc, s, Font::kScSmall); };
   auto rig = MakePanel(v, measure);
   const int w = 300, h = 720;
   Canvas canvas(Round(w * kScale), Round(h * kScale));
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   int mon = rig->view->MonScroll(), item = rig->view->ItemScroll();
   mappanel::DrawWorldPanel(dc, mappanel::SceneOf(*rig->view, rig->view->Shown()), mappanel::LayoutPanel(0, 0, w, h), mon,
                            item);
@@ -217,7 +218,7 @@ int WriteHalfSlide(const protocol::VistrelView& v, const std::filesystem::path& 
                    settingsfile::Settings{}, t, *painter);
   (void)sim.Windows().Show(map, platform::ShowCommand::kShowNoActivate);
   Canvas probe(1, 1);
-  const Dc pdc(probe, *painter, t);
+  const Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
   const ui::TextMeasure measure = [&](std::string_view s) { return ui::TextW(pdc, s, Font::kScSmall); };
   auto rig = MakePanel(v, measure);
   mappanel::SideWindows::Options o;
@@ -273,7 +274,7 @@ int WriteCard(bool buffed, const std::filesystem::path& out) {
   if (auto it = info->pictures.find(m->id); it != info->pictures.end()) pic = std::make_shared<const img::Image>(it->second);
   auto painter = Painter::New(kScale);
   Canvas canvas(Round(mappanel::kCardW * kScale), Round(h * kScale));
-  const Dc dc(canvas, *painter, ThemeOf(false));
+  const Dc dc(canvas, *painter, ThemeOf(false), bd::uishot::RunMirrored());
   mappanel::DrawPanelCard(dc, pic, info->level, hints, h == mappanel::kCardHNote ? mappanel::kCardNote : "", *m, h);
   return bd::uishot::WriteShot(canvas, out);
 }

@@ -21,6 +21,7 @@
 #include "widget/view.h"
 #include "winbuttons/button.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -57,7 +58,7 @@ int ButtonShot(const fs::path& out, int64_t size, bool hover, const char* captio
   cairo_paint(canvas.Context());
   cairo_surface_destroy(surface);
   auto painter = gfx::Painter::New(1);
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false), bd::uishot::RunMirrored());
   dc.Text(caption, {0, 24 + px.y + 20, W, 24}, gfx::Colour{235, 235, 235}, gfx::Font::kBody, gfx::kAlignCenter);
   canvas.Flush();
   return WriteShot(canvas, out);
@@ -100,7 +101,7 @@ int TabShot(const fs::path& out, bool light, bool insights) {
   const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
   const int failed = WriteShot(canvas, out);
   widget::SetSectionLayout(market::kTabMarket, nullptr);
@@ -124,14 +125,14 @@ int HoverShot(const fs::path& out, bool light) {
   const prices::Look look{};
   auto popupPainter = gfx::Painter::New(kScale);
   const gfx::Canvas probe(1, 1);
-  const gfx::Dc measure(probe, *popupPainter, t);
+  const gfx::Dc measure(probe, *popupPainter, t, bd::uishot::RunMirrored());
   const prices::Size size = prices::PricesSize(look, p, &measure);
   const int W = static_cast<int>(size.w * kScale), H = static_cast<int>(size.h * kScale);
   constexpr int kCanvasW = 1300, kCanvasH = 620;
   gfx::Canvas canvas(kCanvasW, kCanvasH);
   Backdrop(canvas.Context(), kCanvasW, kCanvasH);
   auto painter = gfx::Painter::New(1);
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   // The Market's list with its hovered row, and the listing card beside it.
   dc.Fill({20, 40, 420, 340}, t[gfx::kBg], 10, t[gfx::kLine]);
   const char* rows[] = {"Red Cape · 180,000", "Work Gloves (+3) · 87,000", "Ilbi Throwing-Stars · 12,400,000",
@@ -147,7 +148,7 @@ int HoverShot(const fs::path& out, bool light) {
   dc.Text("the listing's card", {card.x0 + 12, card.y0 + 36, 216, 24}, t[gfx::kDim], gfx::Font::kSmall);
   const img::Point at = prices::HoverPlace(card, {0, 0, kCanvasW, kCanvasH}, W, H, static_cast<int>(8 * kScale));
   gfx::Canvas popup(W, H);
-  const gfx::Dc pdc(popup, *popupPainter, t);
+  const gfx::Dc pdc(popup, *popupPainter, t, bd::uishot::RunMirrored());
   ui::IconCache icons(kScale);
   prices::DrawPrices(pdc, icons, look, p);
   popup.Flush();

@@ -22,6 +22,7 @@
 #include "ui/window_helpers.h"
 #include "standin_world.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -88,13 +89,13 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   const int pad = 16;
   const int W = sc.layout.w + 2 * pad, H = sc.layout.h + 2 * pad;
   gfx::Canvas canvas(static_cast<int>(W * scale), static_cast<int>(H * scale));
-  const gfx::Dc outer(canvas, *painter, t);
+  const gfx::Dc outer(canvas, *painter, t, bd::uishot::RunMirrored());
   const gfx::Colour behind = shot.light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
   outer.Fill({0, 0, W, H}, behind, 0, behind);
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
   cairo_translate(cr, pad * scale, pad * scale);
-  const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * scale), *painter, t);
+  const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * scale), *painter, t, bd::uishot::RunMirrored());
   market::Painting p;
   p.pictures = StandinPictures();
   market::DrawMarket(dc, sc, p);
@@ -114,7 +115,7 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
     const img::Point at = market::TipPlace(anchor, img::Rect::XYWH(0, 0, W, H), market::kTipW, th, 8);
     cairo_save(cr);
     cairo_translate(cr, at.x * scale, at.y * scale);
-    const gfx::Dc tipDc(cr, static_cast<int>(market::kTipW * scale), *painter, t);
+    const gfx::Dc tipDc(cr, static_cast<int>(market::kTipW * scale), *painter, t, bd::uishot::RunMirrored());
     market::DrawListingTip(tipDc, v, p);
     cairo_restore(cr);
   }
@@ -160,7 +161,7 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
                .pick = {}});
     cairo_save(cr);
     cairo_translate(cr, (pad + field.x) * scale, (pad + field.y + field.h + 2) * scale);
-    const gfx::Dc listDc(cr, static_cast<int>(drop.Layout().width * scale), *painter, t);
+    const gfx::Dc listDc(cr, static_cast<int>(drop.Layout().width * scale), *painter, t, bd::uishot::RunMirrored());
     drop.Paint(listDc);
     cairo_restore(cr);
   }

@@ -25,6 +25,7 @@
 #include "trends_shots.h"
 #include "standin_world.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -162,7 +163,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   auto painter = gfx::Painter::New(1);
   const gfx::Theme& t = gfx::ThemeOf(shot.light);
   gfx::Canvas canvas(W, H);
-  const gfx::Dc outer(canvas, *painter, t);
+  const gfx::Dc outer(canvas, *painter, t, bd::uishot::RunMirrored());
   const gfx::Colour behind = shot.light ? gfx::Rgb(0x8A9AA6) : gfx::Rgb(0x3A4650);
   outer.Fill({0, 0, W, H}, behind, 0, behind);
   cairo_t* cr = canvas.Context();
@@ -171,7 +172,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   {
     cairo_save(cr);
     cairo_translate(cr, pad + watchW, pad);
-    const gfx::Dc dc(cr, sc.layout.w, *painter, t);
+    const gfx::Dc dc(cr, sc.layout.w, *painter, t, bd::uishot::RunMirrored());
     market::DrawMarket(dc, sc, p);
     market::DrawWatchEye(dc, p.glyphs, sc.layout.ctl.at(market::kWatchToggle), shot.watch, false);
     market::DrawMarketPull(dc, sc.layout.ctl.at(market::kItemToggle), "Item", shot.item, true, false);
@@ -180,7 +181,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
   if (shot.watch) {
     cairo_save(cr);
     cairo_translate(cr, pad, pad + market::kSideBand);
-    const gfx::Dc dc(cr, watchW, *painter, t);
+    const gfx::Dc dc(cr, watchW, *painter, t, bd::uishot::RunMirrored());
     sides.Draw(dc, market::kWatchSide, watchW, sideH);
     cairo_restore(cr);
   }
@@ -191,7 +192,7 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
     cairo_rectangle(cr, x0, pad + market::kSideBand, itemW, sideH);
     cairo_clip(cr);
     cairo_translate(cr, x0 - (itemFull - itemW), pad + market::kSideBand);
-    const gfx::Dc dc(cr, itemFull, *painter, t);
+    const gfx::Dc dc(cr, itemFull, *painter, t, bd::uishot::RunMirrored());
     sides.Draw(dc, market::kItemSide, itemFull, sideH);
     cairo_restore(cr);
   }

@@ -32,6 +32,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path
   if (shot.shape.wide && !shot.shape.minimal) {
     // The wide look sizes its cards to the widest second row.
     Canvas probe(1, 1);
-    const Dc pdc(probe, *painter, t);
+    const Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
     const cards::Board pb(pdc, probe.Context());
     int stretch = 0;
     for (const auto& m : scene.cards) stretch = std::max(stretch, cards::WideNeed(pb, m) + 56 + 16);
@@ -89,11 +90,11 @@ int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path
   const int drawerW = shot.drawer ? vistrel::kDrawerWidth : 0;
   const int w = layout.w + drawerW, h = std::max(layout.h, shot.drawer ? 300 : 0);
   Canvas canvas(Round(w * shot.scale), Round(h * shot.scale));
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, w, h}, t.Light() ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, t.Light() ? Rgb(0xd8dce0) : Rgb(0x14161a));
   {
     Canvas window(Round(layout.w * shot.scale), Round(layout.h * shot.scale));
-    const Dc wdc(window, *painter, t);
+    const Dc wdc(window, *painter, t, bd::uishot::RunMirrored());
     const cards::Board b(wdc, window.Context());
     cards::DrawWindow(b, layout.w, layout.h, scene);
     window.Flush();
@@ -104,7 +105,7 @@ int Write(const Shot& shot, const cards::Info& info, const std::filesystem::path
     const auto& m = scene.cards.front();
     const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
     Canvas panel(Round(vistrel::kDrawerWidth * shot.scale), Round(lh * shot.scale));
-    const Dc ddc(panel, *painter, t);
+    const Dc ddc(panel, *painter, t, bd::uishot::RunMirrored());
     const cards::Board b(ddc, panel.Context());
     vistrel::DrawDrawer(b, m, 2, 4, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
@@ -136,15 +137,15 @@ int DropCard(double scale, const std::filesystem::path& out) {
   auto painter = Painter::New(scale);
   const Theme& t = ThemeOf(false);
   const Canvas probe(1, 1);
-  const Dc measure(probe, *painter, t);
+  const Dc measure(probe, *painter, t, bd::uishot::RunMirrored());
   const std::vector<ui::CardLine> lines = vistrel::DropCardLines(measure, cards, drop);
   const int w = vistrel::kDropCardW, h = ui::CardHeight(lines);
   Canvas canvas(static_cast<int>(std::lround(w * scale)) + 32, static_cast<int>(std::lround(h * scale)) + 32);
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, canvas.Width(), canvas.Height()}, Rgb(0x14161a), 0, Rgb(0x14161a));
   {
     Canvas card(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
-    const Dc cdc(card, *painter, t);
+    const Dc cdc(card, *painter, t, bd::uishot::RunMirrored());
     ui::DrawItemCard(cdc, lines, w, h);
     card.Flush();
     cairo_set_source_surface(canvas.Context(), cairo_get_target(card.Context()), 16, 16);
@@ -206,18 +207,18 @@ int HoverDrop(const cards::Info& info, const std::filesystem::path& out) {
                 .sold = 61};
   const prices::Look look{};
   const Canvas probe(1, 1);
-  const Dc measure(probe, *painter, t);
+  const Dc measure(probe, *painter, t, bd::uishot::RunMirrored());
   const prices::Size size = prices::PricesSize(look, p, &measure);
   const int pw = Round(size.w * kScale), ph = Round(size.h * kScale);
   const int lh = vistrel::DrawerHeight(static_cast<int>(m.drops.size()));
   const int W = Round((layout.w + vistrel::kDrawerWidth) * kScale) + pw + 40;
   const int H = std::max(Round(std::max(layout.h, 300) * kScale), ph + 40);
   Canvas canvas(W, H);
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, W, H}, Rgb(0x14161a), 0, Rgb(0x14161a));
   {
     Canvas window(Round(layout.w * kScale), Round(layout.h * kScale));
-    const Dc wdc(window, *painter, t);
+    const Dc wdc(window, *painter, t, bd::uishot::RunMirrored());
     const cards::Board b(wdc, window.Context());
     cards::DrawWindow(b, layout.w, layout.h, scene);
     window.Flush();
@@ -227,7 +228,7 @@ int HoverDrop(const cards::Info& info, const std::filesystem::path& out) {
   const int drawerX = Round(layout.w * kScale), drawerY = Round(layout.cards.front().y * kScale);
   {
     Canvas panel(Round(vistrel::kDrawerWidth * kScale), Round(lh * kScale));
-    const Dc ddc(panel, *painter, t);
+    const Dc ddc(panel, *painter, t, bd::uishot::RunMirrored());
     const cards::Board b(ddc, panel.Context());
     vistrel::DrawDrawer(b, m, kFirst, kHover, info.dropPictures ? &*info.dropPictures : nullptr);
     panel.Flush();
@@ -239,7 +240,7 @@ int HoverDrop(const cards::Info& info, const std::filesystem::path& out) {
                       drawerY + Round((top + vistrel::kDrawerRowHeight) * kScale)};
   const img::Point at = prices::HoverPlace(row, {0, 0, W, H}, pw, ph, Round(8 * kScale));
   Canvas popup(pw, ph);
-  const Dc pdc(popup, *painter, t);
+  const Dc pdc(popup, *painter, t, bd::uishot::RunMirrored());
   ui::IconCache icons(kScale);
   prices::DrawPrices(pdc, icons, look, p);
   popup.Flush();
@@ -263,20 +264,20 @@ int Tips(const cards::Info& info, bool light, const std::filesystem::path& out) 
   auto [w2, h2] = cards::TipSizeFor(notes, true, m);
   {
     Canvas probe(1, 1);
-    const Dc pdc(probe, *painter, t);
+    const Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
     const cards::Board pb(pdc, probe.Context());
     w1 = vistrel::TipWidth(pb, notes, w1);
     w2 = vistrel::TipWidth(pb, notes, w2);
   }
   const int w = w1 + w2 + 24, h = std::max(h1, h2) + 16;
   Canvas canvas(Round(w * kScale), Round(h * kScale));
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, w, h}, light ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, light ? Rgb(0xd8dce0) : Rgb(0x14161a));
   const cards::Hints hints = cards::CardHints(info, info.monsters, false);
   for (int k = 0; k < 2; ++k) {
     const int pw = k == 0 ? w1 : w2, ph = k == 0 ? h1 : h2;
     Canvas tip(Round(pw * kScale), Round(ph * kScale));
-    const Dc tdc(tip, *painter, t);
+    const Dc tdc(tip, *painter, t, bd::uishot::RunMirrored());
     const cards::Board b(tdc, tip.Context());
     if (k == 0) {
       vistrel::DrawTip(b, pw, ph, m, notes);
@@ -329,7 +330,7 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   constexpr double kTabScale = 1.5;
   auto painter = Painter::New(kTabScale);
   Canvas canvas(static_cast<int>(400 * kTabScale), static_cast<int>(height * kTabScale));
-  const Dc dc(canvas, *painter, ThemeOf(shot.light), widget::Mirrored(shot.lang, false));
+  const Dc dc(canvas, *painter, ThemeOf(shot.light), widget::Mirrored(shot.lang, false) || bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
   const auto out = folder / shot.name;
   return bd::uishot::WriteShot(canvas, out);

@@ -74,7 +74,7 @@ int WindowShot(const fs::path& out, const Look& look) {
   sc.release.folded = &folded;
   gfx::Canvas canvas(gfx::Round(look.w * look.scale), gfx::Round(look.h * look.scale));
   const auto hold = icons.HoldForPaint();
-  (void)news::DrawNewsWin(gfx::Dc(canvas, *painter, gfx::ThemeOf(look.light), look.rtl), &icons, sc);
+  (void)news::DrawNewsWin(gfx::Dc(canvas, *painter, gfx::ThemeOf(look.light), look.rtl || bd::uishot::RunMirrored()), &icons, sc);
   const int r = WriteShot(canvas, out);
   i18n::Set(bd::uishot::RunLanguage());
   return r;
@@ -178,7 +178,7 @@ int ButtonShot(const fs::path& out) {
   const double bs = news::NewsButtonScale(s, kScale);
   auto painter = gfx::Painter::New(1);
   gfx::Canvas canvas(side * 3 + 40, side + 20);
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false), bd::uishot::RunMirrored());
   dc.Fill({0, 0, side * 3 + 40, side + 20}, dc.theme()[gfx::kBg], 0, dc.theme()[gfx::kBg]);
   const std::pair<bool, bool> states[] = {{false, false}, {false, true}, {true, false}};
   int x = 10;

@@ -17,6 +17,7 @@
 #include "notices/tab.h"
 #include "settingsfile/settings.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int Inbox(bool light, const notices::BellInfo& info, const std::set<int64_t>& se
   auto painter = Painter::New(scale);
   const int n = static_cast<int>(info.items.size());
   Canvas canvas(Round(notices::kInboxWidth * scale), Round(notices::InboxHeight(n) * scale));
-  const Dc dc(canvas, *painter, ThemeOf(light));
+  const Dc dc(canvas, *painter, ThemeOf(light), bd::uishot::RunMirrored());
   notices::PaintInbox(dc, {.info = &info, .first = 0, .selected = &sel, .hover = hover, .muted = false, .now = kNow});
   return Write(canvas, out);
 }
@@ -82,7 +83,7 @@ int Tab(const std::filesystem::path& out) {
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(false);
   Canvas canvas(Round(400 * kScale), Round(500 * kScale));
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
   bd::uishot::PageHeading(dc, "Notices");
   settingsfile::Settings s;
@@ -120,7 +121,7 @@ int ShakeTab(bool light, std::chrono::nanoseconds shakeLeft, const std::filesyst
 
   cairo_save(cr);
   cairo_translate(cr, 0, -Round(kTop * kScale));
-  const Dc dc(canvas, *painter, t);
+  const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
   bd::uishot::PageHeading(dc, "Notices");
   settingsfile::Settings s;

@@ -20,6 +20,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -70,10 +71,10 @@ int Shot(const fs::path& out, bool light, const Look& look, const PriceInfo& p) 
   const gfx::Theme& t = gfx::ThemeOf(light);
   auto painter = gfx::Painter::New(kScale);
   const gfx::Canvas probe(1, 1);
-  const gfx::Dc measure(probe, *painter, t);
+  const gfx::Dc measure(probe, *painter, t, bd::uishot::RunMirrored());
   const prices::Size size = prices::PricesSize(look, p, &measure);
   gfx::Canvas canvas(static_cast<int>(std::lround(size.w * kScale)), static_cast<int>(std::lround(size.h * kScale)));
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   ui::IconCache icons(kScale);
   prices::DrawPrices(dc, icons, look, p);
   return WriteShot(canvas, out);
@@ -92,12 +93,12 @@ int DropCard(const fs::path& out, bool light) {
   // The monsters window's card: its width, its lines measured in its font.
   const int width = vistrel::kDropCardW;
   const gfx::Canvas probe(1, 1);
-  const gfx::Dc measure(probe, *painter, t);
+  const gfx::Dc measure(probe, *painter, t, bd::uishot::RunMirrored());
   std::vector<ui::CardLine> lines =
       vistrel::DropCardLines(measure, std::map<std::string, protocol::VistrelDrop>{{"4000019", full}}, drop);
   const int height = ui::CardHeight(lines);
   gfx::Canvas canvas(static_cast<int>(std::lround(width * kScale)), static_cast<int>(std::lround(height * kScale)));
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   ui::DrawItemCard(dc, lines, width, height);
   return WriteShot(canvas, out);
 }
@@ -135,7 +136,7 @@ int TabShot(const fs::path& out, bool light) {
   const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
   const int failed = WriteShot(canvas, out);
   widget::SetSectionLayout(prices::kTabPrices, nullptr);

@@ -154,7 +154,7 @@ int ButtonsShot(const fs::path& out) {
   cairo_set_source_rgb(cr, 0.16, 0.18, 0.30);
   cairo_paint(cr);
   auto painter = gfx::Painter::New(1);
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false), bd::uishot::RunMirrored());
   for (int i = 0; i < 2; ++i) {
     gfx::Pixels pixels = winbuttons::ButtonPixels(quests::kButton, s, scale, i == 1, px);
     cairo_surface_t* surface =
@@ -245,7 +245,7 @@ int TipDesktopShot(const fs::path& out) {
   const int height = kLabel + kH + kLabel + static_cast<int>(kH * 1.5);
   gfx::Canvas canvas(width, height);
   auto painter = gfx::Painter::New(1);
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false), bd::uishot::RunMirrored());
   dc.Fill({0, 0, width, height}, gfx::Colour{24, 28, 22}, 0, gfx::Colour{24, 28, 22});
   int top = 0;
   int failed = 0;

@@ -19,4 +19,9 @@ const std::string& RunLanguage();
 // state in English takes the run's language, any other keeps its own.
 std::string StateLanguage(std::string_view code);
 
+// RunMirrored tells a state drawn in the run's language whether to mirror:
+// only when -lang named one read right to left (English runs never do, and
+// the states drawn in Arabic or Hebrew on purpose mirror as they say).
+bool RunMirrored();
+
 }  // namespace bd::uishot

@@ -21,6 +21,7 @@
 #include "winbuttons/exp_button.h"
 #include "winbuttons/winbuttons.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void Drawer(const gfx::Canvas& canvas, const gfx::Painter& painter, const gfx::T
   img::Rect at = shades::DrawerRect(button, slide, left, kScale);
   int w = static_cast<int>(at.Dx() / kScale), h = static_cast<int>(at.Dy() / kScale);
   gfx::Canvas drawer(at.Dx(), at.Dy());
-  gfx::Dc dc(drawer, painter, theme);
+  gfx::Dc dc(drawer, painter, theme, bd::uishot::RunMirrored());
   shades::DrawDrawer(dc, w, h, slide, left, darkness);
   drawer.Flush();
   cairo_t* cr = canvas.Context();
@@ -133,7 +134,7 @@ int PageShot(const std::filesystem::path& out) {
   auto painter = gfx::Painter::New(kScale);
   const gfx::Theme& t = gfx::ThemeOf(false);
   gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(480 * kScale));
-  gfx::Dc dc(canvas, *painter, t);
+  gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, 400, 480}, t[gfx::kBg], 16, t[gfx::kLine]);
   bd::uishot::PageHeading(dc, "Shades");
   settingsfile::Settings s;
@@ -176,7 +177,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(height * kScale));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
   return Write(canvas, out);
 }

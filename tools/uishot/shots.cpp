@@ -59,7 +59,7 @@ int Controls(bool light, const fs::path& path) {
   const Theme& t = ThemeOf(light);
   auto painter = Painter::New(s);
   Canvas canvas(static_cast<int>(480 * s), static_cast<int>(600 * s));
-  Dc dc(canvas, *painter, t);
+  Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, 480, 600}, t[kBg], 12, t[kLine]);
   dc.Fill({1, 1, 478, 30}, t[kPanel], 0, t[kPanel]);
   dc.Text(light ? "Controls, light theme, scale 1.5" : "Controls, dark theme, scale 1.5", {14, 1, 400, 30}, t[kAccent],
@@ -123,7 +123,7 @@ int PicturesSheet(const fs::path& path) {
   const Theme& t = ThemeOf(false);
   auto painter = Painter::New(1);
   Canvas canvas(760, 520);
-  Dc dc(canvas, *painter, t);
+  Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   // A checkerboard shows where the pictures are see-through.
   for (int y = 0; y < 520; y += 10)
     for (int x = 0; x < 760; x += 10)

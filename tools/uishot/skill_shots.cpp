@@ -59,12 +59,12 @@ std::unique_ptr<gfx::Canvas> Paint(const Popup& p) {
   auto painter = gfx::Painter::New(p.scale);
   const gfx::Theme& t = gfx::ThemeOf(p.light);
   const gfx::Canvas probe(1, 1);
-  const gfx::Dc measure(probe, *painter, t);
+  const gfx::Dc measure(probe, *painter, t, bd::uishot::RunMirrored());
   const std::vector<skilldetail::SkillLine> lines = skilldetail::PopupLines(measure, p.info, p.shift, kCredit);
   const int height = skilldetail::PopupHeight(lines.size());
   auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(std::lround(skilldetail::kPopupW * p.scale)),
                                               static_cast<int>(std::lround(height * p.scale)));
-  const gfx::Dc dc(*canvas, *painter, t, p.rtl);
+  const gfx::Dc dc(*canvas, *painter, t, p.rtl || bd::uishot::RunMirrored());
   skilldetail::DrawSkill(dc, lines, skilldetail::kPopupW, height, p.pinned, p.info);
   return canvas;
 }
@@ -155,7 +155,7 @@ int Section(const fs::path& out, bool light, double scale) {
   const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(scale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * scale)), static_cast<int>(std::lround(height * scale)));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
   const int failed = WriteShot(canvas, out);
   widget::SetSectionLayout(skilldetail::kTabSkills, nullptr);

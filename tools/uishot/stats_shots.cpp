@@ -38,7 +38,7 @@ int TableShot(const fs::path& out, double scale) {
   auto painter = gfx::Painter::New(scale);
   const int w = 460, h = 8 + 22 + 6 * 22 + 16;
   gfx::Canvas canvas(static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale)));
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, w, h}, t[gfx::kBg], 0, t[gfx::kBg]);
   widget::SortTable table{.name = "stats.trend",
                           .cols = {{"when", "Day", 150}, {"runs", "Runs", 70}, {"exp", "EXP", 110},

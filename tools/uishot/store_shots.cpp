@@ -28,6 +28,7 @@
 #include "widget/view.h"
 #include "standin_world.h"
 #include "ui/controls.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 
@@ -166,13 +167,13 @@ int WindowShot(const fs::path& path, bool light, shop::StoreWinList list, int ho
   const int margin = 12;
   gfx::Canvas canvas(gfx::Round((g.width + 2 * margin) * kScale), gfx::Round((g.height + 2 * margin) * kScale));
   {
-    const gfx::Dc back(canvas, *painter, t);
+    const gfx::Dc back(canvas, *painter, t, bd::uishot::RunMirrored());
     back.Fill({0, 0, g.width + 2 * margin, g.height + 2 * margin}, kGameGrey, 0, kGameGrey);
   }
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
-  const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
+  const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t, bd::uishot::RunMirrored());
   ui::IconCache icons(kScale);
   shop::StoreWinFrame frame{&list, g, layout, hot, hot, [&](const gfx::Dc& d) { Section(d, layout, hot, list); }, &icons};
   shop::DrawStoreWin(dc, frame);
@@ -199,13 +200,13 @@ int CardShot(const fs::path& path, bool light) {
   const int margin = 12;
   gfx::Canvas canvas(gfx::Round((shop::kCardWidth + 2 * margin) * kScale), gfx::Round((h + 2 * margin) * kScale));
   {
-    const gfx::Dc back(canvas, *painter, t);
+    const gfx::Dc back(canvas, *painter, t, bd::uishot::RunMirrored());
     back.Fill({0, 0, shop::kCardWidth + 2 * margin, h + 2 * margin}, kGameGrey, 0, kGameGrey);
   }
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
-  const gfx::Dc dc(cr, gfx::Round(shop::kCardWidth * kScale), *painter, t);
+  const gfx::Dc dc(cr, gfx::Round(shop::kCardWidth * kScale), *painter, t, bd::uishot::RunMirrored());
   ui::DrawItemCard(dc, lines, shop::kCardWidth, h);
   cairo_restore(cr);
   return Report(path, canvas.WritePng(path).has_value());
@@ -220,13 +221,13 @@ int Framed(const fs::path& path, bool light, int width, int height,
   const int margin = 12;
   gfx::Canvas canvas(gfx::Round((width + 2 * margin) * kScale), gfx::Round((height + 2 * margin) * kScale));
   {
-    const gfx::Dc back(canvas, *painter, t);
+    const gfx::Dc back(canvas, *painter, t, bd::uishot::RunMirrored());
     back.Fill({0, 0, width + 2 * margin, height + 2 * margin}, kGameGrey, 0, kGameGrey);
   }
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
-  const gfx::Dc dc(cr, gfx::Round(width * kScale), *painter, t);
+  const gfx::Dc dc(cr, gfx::Round(width * kScale), *painter, t, bd::uishot::RunMirrored());
   auto overlays = draw(dc);
   cairo_restore(cr);
   for (ui::Overlay& o : overlays) {
@@ -513,13 +514,13 @@ int LiveShot(const fs::path& path, bool light) {
   const int margin = 12;
   gfx::Canvas canvas(gfx::Round((g.width + 2 * margin) * kScale), gfx::Round((g.height + 2 * margin) * kScale));
   {
-    const gfx::Dc back(canvas, *painter, t);
+    const gfx::Dc back(canvas, *painter, t, bd::uishot::RunMirrored());
     back.Fill({0, 0, g.width + 2 * margin, g.height + 2 * margin}, kGameGrey, 0, kGameGrey);
   }
   cairo_t* cr = canvas.Context();
   cairo_save(cr);
   cairo_translate(cr, gfx::Round(margin * kScale), gfx::Round(margin * kScale));
-  const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t);
+  const gfx::Dc dc(cr, gfx::Round(g.width * kScale), *painter, t, bd::uishot::RunMirrored());
   ui::IconCache icons(kScale);
   shop::StoreWinFrame frame{&list, g, layout, 0, 0, [&](const gfx::Dc& d) {
                               shop::StoreTab line;

@@ -19,6 +19,7 @@
 #include "ui/scale.h"
 #include "ui/theme.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 
@@ -144,7 +145,7 @@ int FadeShot(const fs::path& out, bool light) {
   gfx::Canvas canvas(4 * gw + 3 * 10, gh + label);
   auto& painter = painters.At(1);
   {
-    const gfx::Dc dc(canvas, painter, t);
+    const gfx::Dc dc(canvas, painter, t, bd::uishot::RunMirrored());
     dc.Fill({0, 0, canvas.Width(), canvas.Height()}, t[gfx::kBg], 0, t[gfx::kBg]);
   }
   std::chrono::milliseconds at{0};
@@ -158,7 +159,7 @@ int FadeShot(const fs::path& out, bool light) {
     const img::Image screen = sim.SimDesktop().Compose(platform::Rect::XYWH(0, 0, gw, gh), false);
     const int x = i * (gw + 10);
     Paste(canvas, screen, x, label);
-    const gfx::Dc dc(canvas, painter, t);
+    const gfx::Dc dc(canvas, painter, t, bd::uishot::RunMirrored());
     const int alpha = sim.Desktop().Window(h)->alpha.value_or(255);
     dc.Text(std::to_string(moment.count()) + " ms · alpha " + std::to_string(alpha), {x + 4, 2, gw - 8, label - 4},
             t[gfx::kText], gfx::Font::kBody);

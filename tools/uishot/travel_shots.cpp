@@ -18,6 +18,7 @@
 #include "worldmap/travel_keys.h"
 #include "worldmap/travelbutton.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -64,7 +65,7 @@ int FavsShot(const fs::path& out, const FavUI& ui, bool light) {
   constexpr int kW = 300, kH = 420;
   auto painter = gfx::Painter::New(kShotScale);
   gfx::Canvas canvas(static_cast<int>(kW * kShotScale), static_cast<int>(kH * kShotScale));
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   worldmap::DrawWorldFavs(dc, {0, 0, kW, kH}, SomeFavourites(), ui, true);
   canvas.Flush();
   return WriteShot(canvas, out);
@@ -83,7 +84,7 @@ int ButtonShot(const fs::path& out, bool hover, const char* caption) {
   cairo_paint(canvas.Context());
   cairo_surface_destroy(surface);
   auto painter = gfx::Painter::New(1);
-  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false), bd::uishot::RunMirrored());
   dc.Text(caption, {0, 24 + px.y + 20, W, 24}, gfx::Colour{235, 235, 235}, gfx::Font::kBody, gfx::kAlignCenter);
   canvas.Flush();
   return WriteShot(canvas, out);
@@ -128,7 +129,7 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   auto painter = gfx::Painter::New(kShotScale);
   auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(std::lround(400 * kShotScale)),
                                               static_cast<int>(std::lround(height * kShotScale)));
-  const gfx::Dc dc(*canvas, *painter, gfx::ThemeOf(light));
+  const gfx::Dc dc(*canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
   canvas->Flush();
   widget::SetSectionLayout(worldmap::kTabTravel, nullptr);
@@ -167,7 +168,7 @@ int CardShot(const fs::path& out, const std::string& colour, bool light) {
   const int W = static_cast<int>((kW + 40) * kShotScale), H = static_cast<int>((kH + 40) * kShotScale);
   gfx::Canvas canvas(W, H);
   GameBehind(canvas.Context(), W, H);
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   const gfx::Rect card{20, 20, kW, kH};
   dc.Fill(card, c.bg, 12, t[gfx::kAccent]);
   const bool accentReads = !c.custom || worldmap::ColourContrast(t[gfx::kAccent], c.bg) >= worldmap::kReadable;

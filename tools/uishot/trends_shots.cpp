@@ -32,6 +32,7 @@
 #include "trends/zoom.h"
 #include "ui/dialog.h"
 #include "ui/present.h"
+#include "run_language.h"
 
 namespace bd::uishot {
 namespace {
@@ -106,7 +107,7 @@ int TabPicture(const TabShot& shot, const trends::Fixture& fx, const fs::path& f
   auto draw = [&] {
     auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(sc.layout.w * shot.scale),
                                                 static_cast<int>(sc.layout.h * shot.scale));
-    const gfx::Dc dc(*canvas, *painter, t);
+    const gfx::Dc dc(*canvas, *painter, t, bd::uishot::RunMirrored());
     market::Painting p;
     market::DrawMarket(dc, sc, p);
     return canvas;
@@ -152,7 +153,7 @@ int KindPicture(std::string_view kind, const trends::Fixture& fx, bool light, co
   auto painter = gfx::Painter::New(kScale * zoom);
   const gfx::Theme& t = gfx::ThemeOf(light);
   gfx::Canvas canvas(static_cast<int>((fw + 2 * pad) * zoom), static_cast<int>((fh + 2 * pad) * zoom));
-  const gfx::Dc dc(canvas, *painter, t);
+  const gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, fw + 2 * pad, fh + 2 * pad}, t[gfx::kBg], 0, t[gfx::kBg]);
   ui::GlyphCheck glyphs;
   ui::IconCache icons(kScale * zoom);

@@ -84,7 +84,7 @@ int Tooltip(std::string_view code, const std::filesystem::path& out) {
   cairo_surface_destroy(surface);
   // The pointer is the desktop's, never mirrored: drawn on a context of
   // its own in screen order.
-  const Dc screen(canvas, *painter, t);
+  const Dc screen(canvas, *painter, t, bd::uishot::RunMirrored());
   const Point arrow[] = {{0, 0}, {0, 16}, {4, 12}, {8, 18}, {10, 17}, {6, 11}, {11, 11}};
   std::vector<Point> at;
   for (Point p : arrow) at.push_back({static_cast<int>(px / kScale) + p.x, static_cast<int>(py / kScale) + p.y});

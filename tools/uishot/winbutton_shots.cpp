@@ -11,6 +11,7 @@
 #include "vistrel/button.h"
 #include "vistrel/keys.h"
 #include "write.h"
+#include "run_language.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int Shot(bool light, const std::filesystem::path& out) {
   Scene(canvas.Context(), kW, kH, light);
   auto painter = gfx::Painter::New(1);
   const gfx::Theme& theme = gfx::ThemeOf(!light);
-  const gfx::Dc dc(canvas, *painter, theme);
+  const gfx::Dc dc(canvas, *painter, theme, bd::uishot::RunMirrored());
   struct State {
     const char* caption;
     bool off, hover;

@@ -146,7 +146,7 @@ int Draw(const Shot& shot, const std::filesystem::path& out) {
   const int extra = shot.tip ? 180 : 0;
   Canvas canvas(Round((kW + extra) * kScale), Round(kH * kScale));
   {
-    const Dc back(canvas, *painter, t);
+    const Dc back(canvas, *painter, t, bd::uishot::RunMirrored());
     back.Fill({0, 0, kW + extra, kH}, Rgb(0x283040), 0, Rgb(0x283040));
   }
   const Dc dc(canvas, *painter, t, rtl);

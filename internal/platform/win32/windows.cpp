@@ -193,6 +193,9 @@ WindowSystem::~WindowSystem() {
     for (void* hook : hooks) ::UnhookWinEvent(static_cast<HWINEVENTHOOK>(hook));
   }
   for (auto& [hwnd, r] : windows_) {
+    // A window that outlives its window system is answered by the system's
+    // default from now on, never by this one.
+    ::SetWindowLongPtrW(reinterpret_cast<HWND>(hwnd), GWLP_USERDATA, 0);
     std::lock_guard present(r->present);
     ReleaseDib(*r);
   }
