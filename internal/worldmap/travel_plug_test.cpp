@@ -108,14 +108,10 @@ TEST_F(TravelDesk, TheShortcutTogglesTheMap) {
   // Our own window in front: the shortcut is put in force.
   (void)sim_.Input().SetForeground(widget_->Window());
   widget_->Post(widget::kAppGameFront);
-  // In force once nobody else may have the combination.
+  // In force once the program holds the combination.
   ASSERT_TRUE(Soon([this] {
-    const platform::Handle probe = widget_->Window();
-    if (sim_.Input().RegisterHotkey(probe, 99, {.ctrl = true}, 'M')) {
-      (void)sim_.Input().UnregisterHotkey(probe, 99);
-      return false;
-    }
-    return true;
+    const auto holder = sim_.SimWindows().HotkeyHolder({.ctrl = true}, 'M');
+    return holder && *holder != platform::Handle::kNone;
   }));
   auto press = [this](std::vector<platform::KeyCode> keys) {
     for (auto k : keys) sim_.SimWindows().KeyDown(k);

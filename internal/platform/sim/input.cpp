@@ -351,6 +351,16 @@ void WindowSystem::HoldHotkeyElsewhere(Modifiers m, KeyCode k) {
   hotkeys_.push_back({Handle::kNone, 0, m, k});
 }
 
+std::optional<Handle> WindowSystem::HotkeyHolder(Modifiers m, KeyCode k) const {
+  std::lock_guard lock(desktop_.mu_);
+  for (const Hotkey& h : hotkeys_) {
+    if (h.key == k && h.mods.alt == m.alt && h.mods.ctrl == m.ctrl && h.mods.shift == m.shift && h.mods.win == m.win) {
+      return h.window;
+    }
+  }
+  return std::nullopt;
+}
+
 void WindowSystem::RefuseHotkeys(bool on) {
   std::lock_guard lock(desktop_.mu_);
   refuseHotkeys_ = on;

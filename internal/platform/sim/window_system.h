@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -110,6 +111,10 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void EndComposition();
   // HoldHotkeyElsewhere makes a combination taken by another program.
   void HoldHotkeyElsewhere(Modifiers m, KeyCode k);
+  // HotkeyHolder is the window holding a combination (kNone: another
+  // program; nothing: nobody). Tests wait on it: probing by registering the
+  // combination would take it from the program for that moment.
+  std::optional<Handle> HotkeyHolder(Modifiers m, KeyCode k) const;
   // RefuseHotkeys, RefuseForeground and RefuseClasses make the next
   // registrations, foreground requests or class registrations fail (until
   // switched off).
