@@ -34,6 +34,21 @@ Bitmap BitmapPart(const Bitmap& b, Rect source) {
   return out;
 }
 
+Result<const Bitmap*> LayeredPicture(Handle h, const Bitmap& full, std::optional<Rect> source, Bitmap& part) {
+  if (full.width < 0 || full.height < 0 ||
+      full.bgra.size() != static_cast<size_t>(full.width) * static_cast<size_t>(full.height) * 4) {
+    return Failf("update layered window {}: {} bytes for a {}x{} bitmap", h, full.bgra.size(), full.width,
+                 full.height);
+  }
+  if (!source) return &full;
+  part = BitmapPart(full, *source);
+  if (part.Empty()) {
+    return Failf("update layered window {}: the part {},{} {}x{} lies outside the {}x{} bitmap", h, source->x0,
+                 source->y0, source->Dx(), source->Dy(), full.width, full.height);
+  }
+  return &part;
+}
+
 Rect ChangedPart(const Bitmap& before, const Bitmap& after) {
   return ChangedPart(before, after, Rect::XYWH(0, 0, after.width, after.height));
 }

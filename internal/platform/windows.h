@@ -313,6 +313,11 @@ class Windows {
 // do not meet or b's pixels do not match its size.
 Bitmap BitmapPart(const Bitmap& b, Rect source);
 
+// LayeredPicture is what a backend shows for a layered window's new picture:
+// full, or its part within source (cut into part). It fails when full's
+// bytes do not make its size or source lies outside it, naming window h.
+Result<const Bitmap*> LayeredPicture(Handle h, const Bitmap& full, std::optional<Rect> source, Bitmap& part);
+
 // ChangedPart is the smallest rectangle of after that holds every pixel
 // differing from before: empty when they are equal, the whole of after when
 // their sizes differ. Backends send only that part of a new presentation.

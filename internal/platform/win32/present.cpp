@@ -61,20 +61,10 @@ bool PresentDib(HWND w, OwnWindow& r, std::optional<POINT> move, const RECT* dir
 
 Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t alpha, std::optional<Point> move,
                                          std::optional<Rect> source, std::optional<Rect> changed) {
-  if (full.width < 0 || full.height < 0 ||
-      full.bgra.size() != static_cast<size_t>(full.width) * static_cast<size_t>(full.height) * 4) {
-    return Failf("update layered window {}: {} bytes for a {}x{} bitmap", h, full.bgra.size(), full.width,
-                 full.height);
-  }
   Bitmap part;
-  if (source) {
-    part = BitmapPart(full, *source);
-    if (part.Empty()) {
-      return Failf("update layered window {}: the part {},{} {}x{} lies outside the {}x{} bitmap", h, source->x0,
-                   source->y0, source->Dx(), source->Dy(), full.width, full.height);
-    }
-  }
-  const Bitmap& bitmap = source ? part : full;
+  auto picture = LayeredPicture(h, full, source, part);
+  if (!picture) return Fail(picture.error());
+  const Bitmap& bitmap = **picture;
   auto r = Own(h);
   if (!r) return Fail(ErrNoWindow());
   HWND w = Hwnd(h);

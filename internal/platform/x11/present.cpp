@@ -99,14 +99,9 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
                  full.width, full.height);
   }
   Bitmap part;
-  if (source) {
-    part = BitmapPart(full, *source);
-    if (part.Empty()) {
-      return Failf("present window {}: the part {},{} {}x{} lies outside the {}x{} bitmap", h, source->x0, source->y0,
-                   source->Dx(), source->Dy(), full.width, full.height);
-    }
-  }
-  const Bitmap& bitmap = source ? part : full;
+  auto picture = LayeredPicture(h, full, source, part);
+  if (!picture) return Fail(picture.error());
+  const Bitmap& bitmap = **picture;
   Locked lock(c_);
   OwnWindow* r = Own(h);
   if (!r) return Fail(ErrNoWindow());
