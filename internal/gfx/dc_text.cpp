@@ -474,6 +474,8 @@ void Dc::DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight)
 }
 
 void Dc::Line(std::span<const Seg> left, std::span<const Seg> right, Font font, Rect r, Font rightFont) const {
+  // Both sides lie in the box: out of reach, the right one is not measured.
+  if (const Box m = Mirror(Convert(r)); OutsideClip(m.l, m.t, m.r, m.b)) return;
   int reserved = 0;
   if (!right.empty()) {
     DrawRuns(right, r, rightFont, /*alignRight=*/true);
