@@ -59,13 +59,14 @@ configure_file(${CMAKE_SOURCE_DIR}/cmd/winstart/fonts.conf ${CMAKE_BINARY_DIR}/f
 file(COPY ${BD_WINDOWS_DEPS}/share/tzdata DESTINATION ${CMAKE_BINARY_DIR})
 # The tests under Wine read the fonts and the font rules of this machine, as
 # the Linux tests do (Wine shows the machine's root as drive Z:), so that
-# text is laid out alike. Their font cache stays in the build: a program's
-# first text takes about 0.5 to 0.9 s with it and 2 to 4.5 s without, on
-# a busy machine. (The fontconfig that Debian ships, built
-# for Windows, named subfolders' cache files from memory it never wrote and
-# took one cache file for another of the same second, so that "DejaVu Sans"
-# went missing now and then; scripts/windows-patches/fontconfig mends both,
-# and scripts/win32-font-race shows it.)
+# text is laid out alike. Their font cache stays in the build, as the
+# client keeps one: a program's first text (testkit's Canvas.Sans test, this
+# machine's 142 fonts) took 0.44 s with it and 0.57 s without, medians of
+# ten under a load of 30. (The fontconfig that Debian ships, built for
+# Windows, named subfolders' cache files from memory it never wrote and
+# could take one cache file for another of the same second, so that "DejaVu
+# Sans" went missing now and then; scripts/windows-patches/fontconfig mends
+# both, and scripts/win32-font-race shows it.)
 file(WRITE ${CMAKE_BINARY_DIR}/fonts-test.conf
 "<?xml version=\"1.0\"?>
 <!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
