@@ -109,7 +109,7 @@ struct Whole {
 bd::feature::ClientInfo RunningMeter() {
   bd::feature::ClientInfo c;
   c.active = true;
-  c.capture = bd::feature::Text("Capturing · Henesys");
+  c.capture = bd::feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   c.link = "connected";
   c.level = 87;
   c.exp = 48213377;
