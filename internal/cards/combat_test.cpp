@@ -88,10 +88,10 @@ TEST(Combat, AnAbsentLineGivesNothing) {
 TEST(Combat, CountsInThePlayersLanguage) {
   i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
     if (path != "lang/de.json") return std::nullopt;
-    return R"({"~{n} hits": {"one": "~{n} Treffer", "other": "~{n} Treffer"},
+    return R"j({"~{n} hits": {"one": "~{n} Treffer", "other": "~{n} Treffer"},
                "~{n} attacks": {"one": "~{n} Angriff", "other": "~{n} Angriffe"},
                "{n} hits": {"one": "{n} Treffer", "other": "{n} Treffer"},
-               "{hits} · {attacks}": "{hits} (bei {attacks})"})";
+               "{hits} · {attacks}": "{hits} (bei {attacks})"})j";
   });
   i18n::Set("de");
   const protocol::CombatLine line{.hit = 0.5, .evade = std::nullopt, .hits = 12, .attacks = 15, .takenMin = 50,

@@ -256,12 +256,13 @@ TEST_F(IfaceTest, ANoticeShowsInThePlayersLanguageWithItsValues) {
     if (path != "lang/de.json") return std::nullopt;
     return R"({"Signed in": "Angemeldet", "This PC is signed in as {email}.": "Dieser PC ist als {email} angemeldet."})";
   });
-  i18n::Set("de");
   Start();
   platform::TrayIcon icon;
   icon.window = widget_->Window();
   icon.id = 1;
   ASSERT_TRUE(sim_.Shell().AddTrayIcon(icon));
+  // After the start, where the widget settles its own language.
+  i18n::Set("de");
   iface_->Notify("Signed in", feature::Text("This PC is signed in as {email}.", {{"email", "kim@example.com"}}));
   const bool shown = Soon([&] { return !sim_.SimShell().Balloons().empty(); });
   i18n::Set("en");
