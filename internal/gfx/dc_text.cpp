@@ -20,6 +20,13 @@ constexpr std::string_view kEllipsis = "\u2026";
 constexpr std::string_view kLeftToRightEmbedding = "\u202A";
 constexpr std::string_view kRightToLeftEmbedding = "\u202B";
 constexpr std::string_view kPopDirection = "\u202C";
+// A Latin run inside a right-to-left text is isolated, not embedded: an
+// isolate counts as one neutral mark to the text around it, so the " · "
+// between two Latin runs takes the direction of the line (embedded, the
+// two runs and the dot between them were read as one left-to-right piece,
+// their order turned round).
+constexpr std::string_view kLeftToRightIsolate = "\u2066";
+constexpr std::string_view kPopIsolate = "\u2069";
 
 struct LayoutFree {
   void operator()(PangoLayout* l) const { g_object_unref(l); }
@@ -285,7 +292,7 @@ bool HasDirectionMark(std::string_view text) {
   return false;
 }
 
-// MarkLatinRuns embeds each run of Latin letters and digits of a
+// MarkLatinRuns isolates each run of Latin letters and digits of a
 // right-to-left text left to right ("127.0.0.1:8765", "Lv 87", "+3.18%",
 // "Free Market 1"), so that the bidirectional algorithm keeps the run's
 // own order among the right-to-left words: unmarked, an address in Arabic
@@ -318,10 +325,10 @@ std::string MarkLatinRuns(std::string_view text, std::vector<size_t>* marks) {
       j += dl;
     }
     if (marks != nullptr) marks->push_back(i);
-    out += kLeftToRightEmbedding;
+    out += kLeftToRightIsolate;
     out.append(text.substr(i, end - i));
     if (marks != nullptr) marks->push_back(end);
-    out += kPopDirection;
+    out += kPopIsolate;
     i = end;
   }
   return out;
@@ -477,7 +484,7 @@ static RunText JoinRuns(const Dc& dc, std::span<const Seg> runs, const std::func
   }
   std::vector<size_t> marks;
   out.shown = dc.Dir(joined, &marks);
-  // Each mark Dir put in (of three bytes, as every embedding mark) moves
+  // Each mark Dir put in (of three bytes, as every embedding and isolate mark) moves
   // the runs after it; a mark at a run's edge stays outside the run.
   auto moved = [&marks](size_t at) {
     size_t before = 0;

@@ -166,7 +166,7 @@ std::vector<ui::CardLine> CardLines(int64_t now, int width, const ui::TextMeasur
     lines.push_back(
         ValueLine("Slots left", std::to_string(l.upgradesLeft) + " / " + std::to_string(l.cleanSlots), gfx::kSegText));
   }
-  lines.push_back(ValueLine("Price", i18n::N("{n} meso", "{n} mesos", l.price, ui::Thousands(l.price)), gfx::kSegPrice));
+  lines.push_back(ValueLine("Price", i18n::N("{n} mesos", "{n} mesos", l.price, ui::Thousands(l.price)), gfx::kSegPrice));
   if (l.qty > 1 || l.bundle > 1) {
     std::string q = std::to_string(l.qty);
     if (l.bundle >= 2) q += " \u00d7 " + std::to_string(l.bundle);
