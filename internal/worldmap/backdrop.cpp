@@ -7,6 +7,9 @@ namespace bd::worldmap {
 
 namespace msg = platform::msg;
 
+// How many of our click-through windows above the game are looked past.
+constexpr int kThroughWalk = 8;
+
 Backdrop::~Backdrop() {
   if (hwnd_ != platform::Handle::kNone) ui::DestroyRouted(p_, hwnd_);
 }
@@ -40,7 +43,18 @@ bool Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Hand
   platform::ZPlace z{platform::ZPlace::kTop, platform::Handle::kNone};
   bool keepZ = false;
   if (gameWindow != platform::Handle::kNone) {
-    const platform::Handle above = p_.Desktop().Above(gameWindow);
+    // Our own click-through windows right above the game (the Shades veil)
+    // take no press: the backdrop lies right above the game over them too,
+    // and the veil, which belongs right above the game as well, is not
+    // pushed aside at every look.
+    const uint32_t self = p_.System().ProcessId();
+    platform::Handle above = gameWindow;
+    for (int step = 0; step < kThroughWalk; ++step) {
+      above = p_.Desktop().Above(above);
+      if (above == platform::Handle::kNone || above == hwnd_) break;
+      auto info = p_.Desktop().Window(above);
+      if (!info || info->pid != self || !info->style.layered || !info->style.transparent) break;
+    }
     if (above == hwnd_) {
       keepZ = true;
     } else if (above != platform::Handle::kNone) {

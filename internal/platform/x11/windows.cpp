@@ -602,11 +602,31 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         // Right below another window: a sibling of ours, or the frame of a
         // foreign one (the window manager restacks managed windows).
         ::Window sibling = ToWindow(z.after);
+        int mode = kStackBelow;
+        if (const OwnWindow* s = Own(z.after);
+            s && s->style.inputOnly && !r->style.inputOnly && c_.WindowManaged()) {
+          // The window manager knows no override-redirect sibling: right
+          // below it is right above the window it lists below it. (Asked
+          // as it is, it would be refused or lower the window to the
+          // bottom, and asked again on every follow.)
+          const std::vector<::Window> stack = desktop_.StackLocked();
+          auto it = std::find(stack.begin(), stack.end(), sibling);
+          if (it != stack.end()) ++it;
+          for (; it != stack.end(); ++it) {
+            const OwnWindow* o = Own(ToHandle(*it));
+            if (!o || (!o->style.inputOnly && o->mapped)) break;  // a window the window manager lists
+          }
+          if (it != stack.end() && *it == r->xid) break;  // it lies there already
+          if (it != stack.end()) {
+            sibling = *it;
+            mode = kStackAbove;
+          }
+        }
         if (r->style.inputOnly) {
           // Not the window manager's: placed directly, under the sibling's
           // frame.
           XWindowChanges changes{};
-          changes.sibling = desktop_.TopOfLocked(sibling);
+          changes.sibling = desktop_.FrameLocked(sibling);
           changes.stack_mode = kStackBelow;
           ErrorTrap trap(d);
           XConfigureWindow(d, r->xid, CWSibling | CWStackMode, &changes);
@@ -616,7 +636,7 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
           // own: a configure request naming the sibling, sent to the root.
           XWindowChanges changes{};
           changes.sibling = sibling;
-          changes.stack_mode = kStackBelow;
+          changes.stack_mode = mode;
           ErrorTrap trap(d);
           XReconfigureWMWindow(d, r->xid, c_.screen(), CWSibling | CWStackMode, &changes);
           trap.Check();
@@ -628,11 +648,11 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
           e.xclient.format = 32;
           e.xclient.data.l[0] = 2;
           e.xclient.data.l[1] = static_cast<long>(sibling);
-          e.xclient.data.l[2] = kStackBelow;
+          e.xclient.data.l[2] = mode;
           XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         } else {
           XWindowChanges changes{};
-          changes.sibling = desktop_.TopOfLocked(sibling);
+          changes.sibling = desktop_.FrameLocked(sibling);
           changes.stack_mode = kStackBelow;
           ErrorTrap trap(d);
           XConfigureWindow(d, r->xid, CWSibling | CWStackMode, &changes);
