@@ -309,6 +309,71 @@ TEST_P(BackdropX11, APollOfAnUnchangedDesktopAsksTheServerNothing) {
   EXPECT_TRUE(win_->IsOpen()) << "no press was made";
 }
 
+// A click-through window of ours over all of the game (the Shades veil)
+// belongs right above the game as well: it goes right below whatever lies
+// above the game, as the veil does, and the backdrop looks past it. Both
+// then keep their places, and neither the veil's look nor the map's polls
+// ask the server anything; under a window manager the veil asked to go
+// right below the backdrop (which the window manager does not know) lands
+// right above the game instead of being refused at every look.
+TEST_P(BackdropX11, AVeilOverTheGameAndTheBackdropBothKeepTheirPlaces) {
+  // openbox answers a request to go right below a sibling by lowering the
+  // window to the bottom of its layer, whatever the sibling: no managed
+  // window is placed right above another program's there.
+  if (GetParam().wm == Wm::kOpenbox) GTEST_SKIP() << "openbox places no window right below a sibling";
+  platform::Windows& w = p_->Windows();
+  ASSERT_TRUE(w.RegisterClass({"BackdropTestVeil", [](const platform::Message&) { return std::optional<int64_t>{}; }}));
+  auto g = p_->Desktop().Window(game_);
+  ASSERT_TRUE(g.has_value());
+  platform::WindowParams params;
+  params.className = "BackdropTestVeil";
+  params.title = "veil";
+  params.rect = g->window;
+  params.style = {.transparent = true, .layered = true, .toolWindow = true, .noActivate = true};
+  auto veil = w.Create(params);
+  ASSERT_TRUE(veil.has_value()) << veil.error().Message();
+  platform::Bitmap dark{.width = g->window.Dx(), .height = g->window.Dy(), .bgra = {}};
+  dark.bgra.assign(static_cast<size_t>(dark.width) * static_cast<size_t>(dark.height) * 4, 0);
+  for (size_t i = 3; i < dark.bgra.size(); i += 4) dark.bgra[i] = 128;
+  ASSERT_TRUE(w.UpdateLayered(*veil, dark, 255));
+  ASSERT_TRUE(w.Show(*veil, platform::ShowCommand::kShowNoActivate));
+
+  // The veil's look: right below whatever lies above the game, or on top.
+  auto placeVeil = [&] {
+    const platform::Handle above = p_->Desktop().Above(game_);
+    if (above == *veil) return true;
+    if (above == platform::Handle::kNone) {
+      (void)w.SetPosition(*veil, {platform::ZPlace::kTop}, {}, {.noSize = true, .noMove = true, .noActivate = true});
+    } else {
+      (void)w.SetPosition(*veil, {platform::ZPlace::kAfter, above}, {},
+                          {.noSize = true, .noMove = true, .noActivate = true});
+    }
+    return false;
+  };
+  auto bothInPlace = [&] {
+    Pump();
+    return p_->Desktop().Above(game_) == *veil && p_->Desktop().Above(*veil) == backdrop_->Handle();
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    Pump();
+    (void)placeVeil();
+    win_->Poll();
+    if (!bothInPlace()) return false;
+    const uint64_t before = p_->RequestsSoFar();
+    const bool kept = placeVeil();
+    win_->Poll();
+    return kept && p_->RequestsSoFar() == before;
+  })) << "the veil and the backdrop did not settle right above the game\n" << Dump();
+  const uint64_t before = p_->RequestsSoFar();
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_TRUE(placeVeil()) << "the veil was placed again";
+    win_->Poll();
+  }
+  EXPECT_EQ(p_->RequestsSoFar() - before, 0u) << "a second of looks and polls asked the X server";
+  EXPECT_TRUE(win_->IsOpen());
+  (void)w.Destroy(*veil);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, BackdropX11, ::testing::ValuesIn(kBackdropDesks),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -602,25 +602,32 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         // Right below another window: a sibling of ours, or the frame of a
         // foreign one (the window manager restacks managed windows).
         ::Window sibling = ToWindow(z.after);
-        int mode = kStackBelow;
         if (const OwnWindow* s = Own(z.after);
             s && s->style.inputOnly && !r->style.inputOnly && c_.WindowManaged()) {
-          // The window manager knows no override-redirect sibling: right
-          // below it is right above the window it lists below it. (Asked
-          // as it is, it would be refused or lower the window to the
-          // bottom, and asked again on every follow.)
+          // The window manager knows no override-redirect sibling (it would
+          // refuse the request, at every follow): the window goes right
+          // below the window it lists above that one, or on top, which is
+          // as close as it can be asked. Ours keeps itself above the
+          // click-through windows it lies among (the backdrop over the
+          // veil), which then lie right below it as asked.
           const std::vector<::Window> stack = desktop_.StackLocked();
           auto it = std::find(stack.begin(), stack.end(), sibling);
-          if (it != stack.end()) ++it;
-          for (; it != stack.end(); ++it) {
+          if (it == stack.end()) return Fail(ErrNoWindow());  // not shown
+          ::Window over = 0;
+          while (it != stack.begin()) {
+            --it;
             const OwnWindow* o = Own(ToHandle(*it));
-            if (!o || (!o->style.inputOnly && o->mapped)) break;  // a window the window manager lists
+            if (!o || (!o->style.inputOnly && o->mapped)) {  // a window the window manager lists
+              over = *it;
+              break;
+            }
           }
-          if (it != stack.end() && *it == r->xid) break;  // it lies there already
-          if (it != stack.end()) {
-            sibling = *it;
-            mode = kStackAbove;
+          if (over == r->xid) break;  // right above it already
+          if (over == 0) {
+            XRaiseWindow(d, r->xid);
+            break;
           }
+          sibling = over;
         }
         if (r->style.inputOnly) {
           // Not the window manager's: placed directly, under the sibling's
@@ -636,7 +643,7 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
           // own: a configure request naming the sibling, sent to the root.
           XWindowChanges changes{};
           changes.sibling = sibling;
-          changes.stack_mode = mode;
+          changes.stack_mode = kStackBelow;
           ErrorTrap trap(d);
           XReconfigureWMWindow(d, r->xid, c_.screen(), CWSibling | CWStackMode, &changes);
           trap.Check();
@@ -648,7 +655,7 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
           e.xclient.format = 32;
           e.xclient.data.l[0] = 2;
           e.xclient.data.l[1] = static_cast<long>(sibling);
-          e.xclient.data.l[2] = mode;
+          e.xclient.data.l[2] = kStackBelow;
           XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         } else {
           XWindowChanges changes{};
