@@ -19,6 +19,8 @@
 #include "clientapp/tick.h"
 #include "iconbar/geometry.h"
 #include "market/tab.h"
+#include "news/tab.h"
+#include "news/window.h"
 #include "notices/inbox_window.h"
 #include "platform/counts.h"
 #include "quests/tab.h"
@@ -278,14 +280,24 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
   const Large market{market::tab::kOpen, "BrannockdaleMarket"};
   const Large quests{quests::tab::kQuestsOpen, quests::kQuestsClass};
   const Large map{worldmap::travel::kOpen, worldmap::kWorldMapClass};
+  const Large news{news::tab::kNewsOpen, news::kNewsClass};
   const struct {
     const char* name;
     std::vector<Large> open;
-  } cases[] = {{"the Market", {market}}, {"the Quests window", {quests}}, {"the Market and the world map", {market, map}}};
+    const char* language = "";
+  } cases[] = {{"the Market", {market}},
+               {"the Quests window", {quests}},
+               {"the Market and the world map", {market, map}},
+               // Three at once, in a language whose texts run wider than
+               // English's: each window opened later keeps clear of those
+               // open, whatever size their texts gave them.
+               {"What's New, the Market and the world map", {news, market, map}},
+               {"What's New, the Market and the world map in Arabic", {news, market, map}, "ar"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+    if (*c.language) std::ofstream(rig.dir / "widget.json") << fmt::format(R"({{"language": "{}"}})", c.language);
     Running client(rig);
     ASSERT_NO_FATAL_FAILURE(client.Start());
     const platform::Handle game = rig.addGame();

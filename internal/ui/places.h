@@ -64,6 +64,15 @@ inline constexpr int kWidgetCorner = 40;
 // place of that size at all, the first choice pushed inside the work area.
 std::vector<img::Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>& asks);
 
+// PackAll places large windows anew, together, when one more opens than
+// the screen has a free place for while the others stand where they are:
+// each size in turn goes to the free place highest up, then furthest left,
+// inside the work area and clear of `fixed` (our windows that stay), the
+// HUD and every place given before it; if they do not all fit so, the same
+// again with the HUD giving way. nullopt when they do not fit even then.
+std::optional<std::vector<img::Point>> PackAll(const PlaceScene& scene, const std::vector<img::Point>& sizes,
+                                               const std::vector<img::Rect>& fixed);
+
 // ClearBeside is the top-left of a window of size shown beside a rect that
 // is not ours (a tooltip of the game's, a listing in one of our windows):
 // right of it, else left of it, with a gap, level with its top or moved up

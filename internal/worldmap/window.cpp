@@ -584,7 +584,12 @@ void WorldMapWindow::Sync() {
   // The place asked for holds the map and, on its right, the room its
   // lists slide out into; the map stands at its left.
   const int sideRoom = static_cast<int>((kRightSideRoom + 8) * scale);
-  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place({W + sideRoom, H});
+  const img::Point asked{W + sideRoom, H};
+  // Grown or shrunk since it was placed (its texts measured anew, in
+  // another language): placed again, where it stands while that is clear.
+  if (atPlaced_ && !s.Get(kMapPlaced) && asked != placedSize_) atPlaced_ = false;
+  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place(asked);
+  placedSize_ = asked;
   if (given) {
     at_ = *given;
     atPlaced_ = true;
