@@ -163,8 +163,13 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (hwnd_ == platform::Handle::kNone) return std::nullopt;
   std::optional<ui::PlaceAsk> widgetAsk;
   ui::PlaceScene scene = besideScene(widgetAsk);
-  // Places worked out over a game that has moved since are no one's.
+  // Places worked out over a game that has moved since are no one's, nor
+  // those of windows closed before they followed.
   std::erase_if(moving_, [&](const auto& kv) { return kv.second.game != scene.game; });
+  for (const BesideStep* step : plugs_.Besides()) {
+    if (!moving_.contains(step->name)) continue;
+    if (!(step->now ? step->now() : BesideNow{}).shows) moving_.erase(step->name);
+  }
   // A large window that shows where it was placed for the game as it stands
   // stays there while nothing came in its way; once the game has moved it
   // is placed afresh, over the game where it is now.
@@ -239,7 +244,7 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   const img::Rect mineAt = At(places[i], size);
   const bool clear = std::ranges::none_of(fixed, [&](img::Rect r) { return r.Overlaps(mineAt); }) &&
                      std::ranges::none_of(movable, [&](size_t j) { return At(places[j], asks[j].size).Overlaps(mineAt); });
-  if (clear || movable.empty() || !moving_.empty()) return places[i];
+  if (clear || movable.empty()) return places[i];
   std::vector<img::Point> sizes;
   for (size_t j : movable) sizes.push_back(asks[j].size);
   sizes.push_back(size);
