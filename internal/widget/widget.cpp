@@ -244,12 +244,20 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   const img::Rect mineAt = At(places[i], size);
   const bool clear = std::ranges::none_of(fixed, [&](img::Rect r) { return r.Overlaps(mineAt); }) &&
                      std::ranges::none_of(movable, [&](size_t j) { return At(places[j], asks[j].size).Overlaps(mineAt); });
-  if (clear || movable.empty()) return places[i];
+  // One clear of ours but on the game's minimap or status bar is placed
+  // anew with the others too, when they all fit off the HUD that way.
+  const auto onHud = [&](img::Rect r) { return std::ranges::any_of(scene.hud, [&](img::Rect h) { return h.Overlaps(r); }); };
+  if (movable.empty() || (clear && !onHud(mineAt))) return places[i];
   std::vector<img::Point> sizes;
   for (size_t j : movable) sizes.push_back(asks[j].size);
   sizes.push_back(size);
   const std::optional<std::vector<img::Point>> packed = ui::PackAll(scene, sizes, fixed);
   if (!packed) return places[i];
+  if (clear) {
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      if (onHud(At((*packed)[k], sizes[k]))) return places[i];
+    }
+  }
   for (size_t k = 0; k < movable.size(); ++k) {
     const size_t j = movable[k];
     if ((*packed)[k] != places[j]) moving_[std::string(names[j])] = Moving{(*packed)[k], scene.game};
