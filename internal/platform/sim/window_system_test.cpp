@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/sim/scenario.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/testing/behaviour.h"
 
 namespace bd::platform::sim {
 namespace {
@@ -569,6 +570,55 @@ TEST_F(Demo, WatchersHearOfForegroundMinimizeDisplayAndPower) {
   Manager().SetDisplayPower(DisplayPower::kOn);  // a destroyed watcher hears nothing
   EXPECT_FALSE(Manager().Peek());
 }
+
+// The shared behaviour table on the sim desktop: the game is a foreign
+// window of the desktop, the user's input is scripted and time is a fake
+// clock the cases step while they wait.
+using behaviour::Behaviour;
+
+class SimDesk : public behaviour::Desk {
+ public:
+  SimDesk() : clockScope_(clock_), scope_(sim_) {}
+  std::string Unavailable() const override { return {}; }
+  Platform& P() override { return sim_; }
+  Handle Game(Rect r) override {
+    NewWindow game;
+    game.title = "MapleStory";
+    game.exe = "MapleStory.exe";
+    game.window = r;
+    const Handle g = sim_.SimDesktop().AddWindow(game);
+    EXPECT_TRUE(sim_.SimDesktop().SetForeground(g));
+    return g;
+  }
+  void Click(Point p) override { sim_.SimWindows().Click(p); }
+  void Press(Modifiers m, KeyCode k) override {
+    std::vector<KeyCode> held;
+    if (m.ctrl) held.push_back(key::kControl);
+    if (m.alt) held.push_back(key::kAlt);
+    if (m.shift) held.push_back(key::kShift);
+    if (m.win) held.push_back(key::kWin);
+    for (KeyCode h : held) sim_.SimWindows().KeyDown(h);
+    sim_.SimWindows().KeyDown(k);
+    sim_.SimWindows().KeyUp(k);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) sim_.SimWindows().KeyUp(*it);
+  }
+  std::optional<behaviour::Rgb> Pixel(Point p) override {
+    const img::Image shown = sim_.SimDesktop().Compose(Rect::XYWH(p.x, p.y, 1, 1), false);
+    const img::RGBA c = shown.At(0, 0);
+    return behaviour::Rgb{c.r, c.g, c.b};
+  }
+  void Pass(std::chrono::milliseconds d) override { clock_.Advance(d); }
+
+ private:
+  FakeClock clock_;
+  ScopedClock clockScope_;
+  SimPlatform sim_;
+  ScopedPlatform scope_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Sim, Behaviour,
+                         ::testing::Values(behaviour::Backend{"sim", [] { return std::make_unique<SimDesk>(); }}),
+                         behaviour::BackendName);
 
 }  // namespace
 }  // namespace bd::platform::sim

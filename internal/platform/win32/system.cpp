@@ -21,6 +21,7 @@
 #include "base/format.h"
 #include "base/syserr.h"
 #include "platform/errors.h"
+#include "platform/win32/wide.h"
 
 namespace bd::platform::win32 {
 namespace fs = std::filesystem;
@@ -194,7 +195,45 @@ Result<void> System::WakeInstance(std::string_view name) {
 // A console program is started with its parent's console already.
 void System::AttachParentConsole() {}
 
-void System::EnableDpiAwareness() { ::SetProcessDPIAware(); }
+void System::EnableDpiAwareness() {
+  // Per monitor, version 2 (Windows 10 1703): the system scales nothing of
+  // ours, tells each window of a new DPI with WM_DPICHANGED and its suggested
+  // rectangle, and answers every geometry in physical pixels.
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  static const auto setContext = SystemFunction<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext");
+  if (setContext != nullptr && setContext(kPerMonitorAwareV2)) return;
+  // Windows 8.1: per monitor as first made (no scaled dialogs or menus).
+  using SetAwarenessFn = HRESULT(WINAPI*)(int);
+  static const auto setAwareness = SystemFunction<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness");
+  constexpr int kProcessPerMonitorAware = 2;
+  if (setAwareness != nullptr && SUCCEEDED(setAwareness(kProcessPerMonitorAware))) return;
+  // Older systems: the screen's one DPI.
+  ::SetProcessDPIAware();
+}
+
+std::string DpiAwareness() {
+  using ThreadContextFn = HANDLE(WINAPI*)();
+  using AwarenessFn = int(WINAPI*)(HANDLE);
+  using EqualFn = BOOL(WINAPI*)(HANDLE, HANDLE);
+  static const auto threadContext = SystemFunction<ThreadContextFn>(L"user32.dll", "GetThreadDpiAwarenessContext");
+  static const auto awarenessOf = SystemFunction<AwarenessFn>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+  static const auto equal = SystemFunction<EqualFn>(L"user32.dll", "AreDpiAwarenessContextsEqual");
+  if (threadContext == nullptr || awarenessOf == nullptr) {
+    return ::IsProcessDPIAware() ? "system" : "unaware";
+  }
+  HANDLE context = threadContext();
+  if (equal != nullptr && equal(context, kPerMonitorAwareV2)) return "per monitor v2";
+  switch (awarenessOf(context)) {
+    case 0:
+      return "unaware";
+    case 1:
+      return "system";
+    case 2:
+      return "per monitor";
+    default:
+      return "unknown";
+  }
+}
 
 Result<fs::path> System::ExecutablePath() {
   std::wstring buf(MAX_PATH, L'\0');

@@ -4,9 +4,20 @@
 // stack dumps and crash reports; they answer with an error that says so.
 #pragma once
 
+#include <string>
+
 #include "platform/system.h"
 
 namespace bd::platform::win32 {
+
+// The awareness context "per monitor, version 2" as the system numbers it
+// (DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2).
+inline void* const kPerMonitorAwareV2 = reinterpret_cast<void*>(static_cast<intptr_t>(-4));
+
+// DpiAwareness names the calling thread's DPI awareness: "per monitor v2",
+// "per monitor", "system" or "unaware" (the process's, unless the thread
+// asked for another).
+std::string DpiAwareness();
 
 class System : public platform::System {
  public:

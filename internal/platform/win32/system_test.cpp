@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "base/files.h"
 #include "platform/errors.h"
+#include "platform/win32/wide.h"
 
 namespace bd::platform::win32 {
 namespace {
@@ -79,6 +81,21 @@ TEST(Win32System, LinksAndFoldersAreChecked) {
   EXPECT_FALSE(s.OpenUrl("https://example.com/a b"));
   EXPECT_FALSE(s.OpenFolder(std::filesystem::path("C:/no/such/folder")));
   EXPECT_FALSE(s.RevealFile(std::filesystem::path("C:/no/such/file.txt")));
+}
+
+// Per monitor, version 2, where the system knows it (Windows 10 1703 and
+// later); Wine 8 refuses that context and takes the first per-monitor
+// awareness, the fallback, which the test then expects and names.
+TEST(Win32System, AsksForPerMonitorDpiAwarenessVersionTwo) {
+  using ValidFn = BOOL(WINAPI*)(HANDLE);
+  const auto valid = SystemFunction<ValidFn>(L"user32.dll", "IsValidDpiAwarenessContext");
+  const bool known = valid != nullptr && valid(kPerMonitorAwareV2);
+  System s;
+  s.EnableDpiAwareness();
+  const std::string awareness = DpiAwareness();
+  std::printf("DPI awareness: %s (%s)\n", awareness.c_str(),
+              known ? "the system knows version 2" : "the system knows no version 2: the fallback");
+  EXPECT_EQ(awareness, known ? "per monitor v2" : "per monitor");
 }
 
 }  // namespace

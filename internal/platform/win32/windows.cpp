@@ -270,8 +270,19 @@ intptr_t WindowSystem::Answer(uintptr_t key, uint32_t m, uintptr_t wp, intptr_t 
         return TRUE;
       }
       return ::DefWindowProcW(w, m, wp, lp);
+    case WM_DPICHANGED: {
+      // The window crossed onto a monitor of another DPI: it takes the
+      // rectangle the system suggests (its size at the new DPI, where the
+      // pointer holds it), before the program works its scale out again from
+      // the monitor it is on now.
+      if (const auto* suggested = reinterpret_cast<const RECT*>(lp); suggested != nullptr) {
+        ::SetWindowPos(w, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if (!r->watcher) return 0;
+      break;
+    }
     case WM_DISPLAYCHANGE:
-    case WM_DPICHANGED:
       if (!r->watcher) return ::DefWindowProcW(w, m, wp, lp);
       break;
     case WM_POWERBROADCAST: {

@@ -1,8 +1,10 @@
 // The program's own windows on the system's window manager: made through the
-// Windows topic, shown, read back from the screen, clicked with the system's
-// own input, and the focus left with the game. They need a display (under
-// Wine an X server: scripts/win32-desktop-test starts one); without one
-// they skip.
+// Windows topic, described as the system keeps them, their messages, owned
+// windows, cloaking, the tray and a new monitor's DPI; what every backend
+// does alike (shown, moved, its pixels, a click while the game keeps the
+// keyboard, hotkeys, timers) is the shared table's (testing/behaviour.h),
+// instantiated at the end. They need a display (under Wine an X server:
+// scripts/win32-desktop-test starts one); without one they skip.
 #include "platform/win32/win32_platform.h"
 
 #include <windows.h>
@@ -18,6 +20,7 @@
 
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "platform/testing/behaviour.h"
 #include "platform/win32/wide.h"
 #include "testkit/soon.h"
 
@@ -163,17 +166,9 @@ TEST_F(Win32Windows, LayeredWindowShowsItsPixelsAndTheSystemDescribesIt) {
   EXPECT_EQ(info->window, Rect::XYWH(200, 150, 60, 50));
   EXPECT_EQ(*w().LastBitmap(h), pic);
 
-  auto shot = p_.Capture().ScreenAsShown(Rect::XYWH(200, 150, 60, 50));
-  ASSERT_TRUE(shot) << shot.error().Message();
-  auto at = [&](int x, int y) {
-    const uint8_t* q = shot->PixelAt(x, y);
-    return std::vector<int>{q[0], q[1], q[2]};
-  };
-  EXPECT_EQ(at(30, 30), (std::vector<int>{200, 40, 20}));
-  EXPECT_EQ(at(59, 49), (std::vector<int>{200, 40, 20}));
-  EXPECT_EQ(at(2, 2), (std::vector<int>{10, 10, 250}));
-
-  // A picture equal to the one shown sends nothing; a changed one shows.
+  // (Its pixels on the screen: the shared table's case.) A picture equal to
+  // the one shown sends nothing; a changed one, given as the part that
+  // changed, shows.
   ASSERT_TRUE(w().UpdateLayered(h, pic, 255));
   Bitmap next = SolidPicture(60, 50, 30, 160, 220);
   ASSERT_TRUE(w().UpdateLayered(h, next, 255, std::nullopt, std::nullopt, Rect::XYWH(0, 0, 60, 50)));
@@ -214,32 +209,7 @@ TEST_F(Win32Windows, PresentationIsRefusedForBadPictures) {
   EXPECT_EQ(p_.Desktop().Window(h)->window, Rect::XYWH(5, 5, 5, 5));
 }
 
-TEST_F(Win32Windows, AClickReachesTheWindowAndTheGameKeepsTheFocus) {
-  HWND game = MakeGame(Rect::XYWH(50, 50, 600, 450));
-  ASSERT_NE(game, nullptr);
-  ::SetForegroundWindow(game);
-  ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == game; }));
-
-  const Handle h = Make(Rect::XYWH(300, 300, 80, 40), OverlayStyle(), Of(game));
-  ASSERT_TRUE(w().UpdateLayered(h, SolidPicture(80, 40, 90, 90, 200), 255));
-  ASSERT_TRUE(w().Show(h, ShowCommand::kShow));  // noActivate: shown, never activated
-  Pump();
-  EXPECT_EQ(::GetForegroundWindow(), game);
-  EXPECT_EQ(p_.Desktop().WindowAt({320, 310}).root, h);
-
-  SystemClick({320, 310});
-  ASSERT_TRUE(PumpUntil([&] { return !Seen(msg::kLeftUp).empty(); })) << "the click never arrived";
-  const auto downs = Seen(msg::kLeftDown);
-  ASSERT_EQ(downs.size(), 1u);
-  EXPECT_EQ(downs[0].window, h);
-  EXPECT_EQ(downs[0].point, (Point{20, 10}));  // client pixels
-  // The game keeps the keyboard: our window answered kNoActivate.
-  EXPECT_EQ(::GetForegroundWindow(), game);
-  EXPECT_EQ(p_.Desktop().Foreground(), Of(game));
-  ::DestroyWindow(game);
-}
-
-TEST_F(Win32Windows, MessagesTimersAndOwnedWindows) {
+TEST_F(Win32Windows, MessagesAndOwnedWindows) {
   const Handle h = Make(Rect::XYWH(0, 0, 10, 10), OverlayStyle());
   const Handle owned = Make(Rect::XYWH(0, 0, 10, 10), OverlayStyle(), h);
 
@@ -270,13 +240,6 @@ TEST_F(Win32Windows, MessagesTimersAndOwnedWindows) {
   EXPECT_GE(*a, msg::kRegisteredFirst);
   EXPECT_FALSE(w().RegisterMessage(""));
 
-  // A timer fires as kTimer with its id; a stopped one cannot be stopped again.
-  ASSERT_TRUE(w().SetTimer(h, 77, std::chrono::milliseconds(10)));
-  ASSERT_TRUE(PumpUntil([&] { return !Seen(msg::kTimer).empty(); }));
-  EXPECT_EQ(Seen(msg::kTimer)[0].wParam, 77u);
-  ASSERT_TRUE(w().KillTimer(h, 77));
-  EXPECT_FALSE(w().KillTimer(h, 77));
-
   // Owned windows stay above their owner and are destroyed with it, first.
   EXPECT_EQ(p_.Desktop().Window(owned)->owner, h);
   ASSERT_TRUE(w().Destroy(h));
@@ -286,7 +249,6 @@ TEST_F(Win32Windows, MessagesTimersAndOwnedWindows) {
   EXPECT_EQ(destroyed[1].window, h);
   EXPECT_TRUE(p_.Desktop().Window(owned).error().Is(ErrNoWindow()));
   EXPECT_TRUE(w().Post(h, msg::kApp).error().Is(ErrNoWindow()));
-  EXPECT_TRUE(w().SetTimer(h, 1, std::chrono::milliseconds(10)).error().Is(ErrNoWindow()));
 
   // The quit ends Get with its code.
   w().PostQuit(3);
@@ -310,23 +272,17 @@ TEST_F(Win32Windows, DestroyFromAnotherThreadRunsOnTheWindowsThread) {
   EXPECT_FALSE(::IsWindow(Hwnd(h)));
 }
 
-TEST_F(Win32Windows, HotkeysAreRegisteredAndATakenOneIsRefused) {
+// The refusal says the combination is taken, in the words X11's does.
+TEST_F(Win32Windows, ATakenHotkeySaysSo) {
   const Handle h = Make(Rect::XYWH(0, 0, 10, 10), OverlayStyle());
   const Handle other = Make(Rect::XYWH(0, 0, 10, 10), OverlayStyle());
   Modifiers ctrlAlt;
   ctrlAlt.ctrl = ctrlAlt.alt = true;
   ctrlAlt.noRepeat = true;
   ASSERT_TRUE(p_.Input().RegisterHotkey(h, 1, ctrlAlt, key::kF1 + 8));
-  // The same id again replaces the registration, and is no refusal.
-  ASSERT_TRUE(p_.Input().RegisterHotkey(h, 1, ctrlAlt, key::kF1 + 8));
   auto taken = p_.Input().RegisterHotkey(other, 2, ctrlAlt, key::kF1 + 8);
   ASSERT_FALSE(taken);
   EXPECT_NE(taken.error().Message().find("taken"), std::string::npos) << taken.error().Message();
-  EXPECT_TRUE(p_.Input().UnregisterHotkey(h, 1));
-  EXPECT_FALSE(p_.Input().UnregisterHotkey(h, 1));
-  // Freed, the combination is free for the other window.
-  EXPECT_TRUE(p_.Input().RegisterHotkey(other, 2, ctrlAlt, key::kF1 + 8));
-  EXPECT_TRUE(p_.Input().RegisterHotkey(Handle{999999}, 3, ctrlAlt, key::kF1 + 9).error().Is(ErrNoWindow()));
 }
 
 TEST_F(Win32Windows, ACloakedWindowStaysVisibleButIsNeitherSeenNorHit) {
@@ -376,6 +332,41 @@ TEST_F(Win32Windows, StylesAndPlacement) {
   EXPECT_FALSE(w().RegisterClass({cls_, [](const Message&) { return std::nullopt; }})) << "registered twice";
 }
 
+// A window carried onto a monitor of another DPI takes the rectangle the
+// system suggests, and a watcher hears the new DPI to work its scale out
+// from. Wine has one DPI for every monitor and never sends the message
+// itself: the test sends it as Windows would.
+TEST_F(Win32Windows, ANewMonitorDpiMovesTheWindowToTheSuggestedRectangle) {
+  const Handle watcher = Make(Rect::XYWH(100, 100, 60, 40), OverlayStyle());
+  const Handle plain = Make(Rect::XYWH(100, 200, 60, 40), OverlayStyle());
+  ASSERT_TRUE(w().WatchEvents(watcher));
+  struct Case {
+    const char* name;
+    Handle h;
+    int dpi;
+    Rect suggested;
+    bool told;
+  };
+  const Case cases[] = {
+      {"watcher, to 144", watcher, 144, Rect::XYWH(900, 120, 90, 60), true},
+      {"watcher, back to 96", watcher, 96, Rect::XYWH(300, 120, 60, 40), true},
+      {"not watching", plain, 120, Rect::XYWH(400, 300, 75, 50), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = Seen(msg::kDpiChanged).size();
+    RECT r{c.suggested.x0, c.suggested.y0, c.suggested.x1, c.suggested.y1};
+    ::SendMessageW(Hwnd(c.h), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(p_.Desktop().Window(c.h)->window, c.suggested);
+    const auto told = Seen(msg::kDpiChanged);
+    ASSERT_EQ(told.size(), before + (c.told ? 1 : 0));
+    if (c.told) {
+      EXPECT_EQ(told.back().window, c.h);
+      EXPECT_EQ(told.back().wParam, static_cast<uint64_t>(c.dpi));
+    }
+  }
+}
+
 TEST_F(Win32Windows, TrayIconsAreKeptOncePerWindowAndId) {
   const Handle h = Make(Rect::XYWH(0, 0, 10, 10), OverlayStyle());
   TrayIcon icon{h, 1, msg::kApp + 1, "Brannockdale", SolidPicture(16, 16, 200, 100, 0)};
@@ -390,6 +381,71 @@ TEST_F(Win32Windows, TrayIconsAreKeptOncePerWindowAndId) {
   EXPECT_FALSE(p_.Shell().DeleteTrayIcon(h, 1));
   EXPECT_FALSE(p_.Shell().ShowBalloon(h, 1, "t", "x"));
 }
+
+// The shared behaviour table on the system's own desktop (under Wine, an X
+// server of scripts/win32-desktop-test's): the game is a plain window of
+// this process brought to the front, the user's input the system's
+// (SendInput), the screen read as the user sees it.
+class Win32Desk : public behaviour::Desk {
+ public:
+  Win32Desk() {
+    HWND probe = ::CreateWindowExW(0, L"STATIC", L"probe", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (probe == nullptr) {
+      why_ = "no display to make windows on (scripts/win32-desktop-test gives one)";
+      return;
+    }
+    ::DestroyWindow(probe);
+  }
+  ~Win32Desk() override {
+    if (game_ != nullptr) ::DestroyWindow(game_);
+  }
+  std::string Unavailable() const override { return why_; }
+  Platform& P() override { return p_; }
+  Handle Game(Rect r) override {
+    game_ = MakeGame(r);
+    EXPECT_NE(game_, nullptr);
+    ::SetForegroundWindow(game_);
+    return Of(game_);
+  }
+  void Click(Point p) override { SystemClick(p); }
+  void Press(Modifiers m, KeyCode k) override {
+    std::vector<WORD> held;
+    if (m.ctrl) held.push_back(VK_CONTROL);
+    if (m.alt) held.push_back(VK_MENU);
+    if (m.shift) held.push_back(VK_SHIFT);
+    if (m.win) held.push_back(VK_LWIN);
+    std::vector<INPUT> in;
+    auto key = [&](WORD vk, bool up) {
+      INPUT i{};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = vk;
+      i.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      in.push_back(i);
+    };
+    for (WORD vk : held) key(vk, false);
+    key(static_cast<WORD>(k), false);
+    key(static_cast<WORD>(k), true);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) key(*it, true);
+    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  }
+  std::optional<behaviour::Rgb> Pixel(Point p) override {
+    auto shot = p_.Capture().ScreenAsShown(Rect::XYWH(p.x, p.y, 1, 1));
+    if (!shot) return std::nullopt;
+    const img::RGBA c = shot->At(shot->Bounds().x0, shot->Bounds().y0);
+    return behaviour::Rgb{c.r, c.g, c.b};
+  }
+
+ private:
+  std::string why_;
+  Win32Platform p_;
+  HWND game_ = nullptr;
+};
+
+using behaviour::Behaviour;
+INSTANTIATE_TEST_SUITE_P(Win32Windows, Behaviour,
+                         ::testing::Values(behaviour::Backend{"win32", [] { return std::make_unique<Win32Desk>(); }}),
+                         behaviour::BackendName);
 
 }  // namespace
 }  // namespace bd::platform::win32

@@ -5,9 +5,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
+
 #include "platform/errors.h"
 #include "platform/platform_test_env.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/testing/behaviour.h"
 #include "platform/x11/x11_test_support.h"
 
 namespace bd::platform::x11 {
@@ -492,6 +495,80 @@ TEST_F(X11PlainDesktop, CaptureReadsTheScreenAsShown) {
   ASSERT_TRUE(wider.has_value());
   EXPECT_EQ(wider->At(39, 99), (img::RGBA{0, 0, 0, 255}));
 }
+
+// The shared behaviour table on an X server of its own (composited, no
+// window manager): the game is another connection's window given the input
+// focus, and the user's input is xdotool's.
+class X11Desk : public behaviour::Desk {
+ public:
+  X11Desk() {
+    if (!Server::Available()) {
+      why_ = "Xvfb is not installed (scripts/setup installs it)";
+      return;
+    }
+    server_ = std::make_unique<Server>(true);
+    if (!server_->Up()) {
+      ADD_FAILURE() << "Xvfb did not start";
+      why_ = "Xvfb did not start";
+      return;
+    }
+    auto p = X11Platform::Open(server_->display());
+    if (!p) {
+      ADD_FAILURE() << p.error().Message();
+      why_ = p.error().Message();
+      return;
+    }
+    platform_ = std::move(*p);
+    foreign_ = std::make_unique<Foreign>(server_->display());
+  }
+  std::string Unavailable() const override { return why_; }
+  Platform& P() override { return *platform_; }
+  Handle Game(Rect r) override {
+    ::Display* d = foreign_->display();
+    const ::Window w = foreign_->Show(r, testing::Solid(r.Dx(), r.Dy(), {40, 90, 40, 255}), "MapleStory",
+                                      "maplestory.exe", static_cast<unsigned long>(::getpid()));
+    // The focus goes to a window once it shows; without a window manager
+    // the focus is the window in front.
+    EXPECT_TRUE(WaitFor([&] {
+      XWindowAttributes a;
+      return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+    }));
+    XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    return static_cast<Handle>(w);
+  }
+  void Click(Point p) override {
+    EXPECT_EQ(testing::Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"},
+                           server_->display()),
+              0);
+  }
+  void Press(Modifiers m, KeyCode k) override {
+    std::string keys;
+    if (m.ctrl) keys += "ctrl+";
+    if (m.alt) keys += "alt+";
+    if (m.shift) keys += "shift+";
+    if (m.win) keys += "super+";
+    keys += static_cast<char>(std::tolower(static_cast<int>(k)));
+    EXPECT_EQ(testing::Run({"xdotool", "key", keys}, server_->display()), 0);
+  }
+  std::optional<behaviour::Rgb> Pixel(Point p) override {
+    auto shot = platform_->ScreenImage(Rect::XYWH(p.x, p.y, 1, 1));
+    if (!shot) return std::nullopt;
+    const img::RGBA c = shot->At(0, 0);
+    return behaviour::Rgb{c.r, c.g, c.b};
+  }
+
+ private:
+  std::string why_;
+  std::unique_ptr<Server> server_;
+  std::unique_ptr<X11Platform> platform_;
+  std::unique_ptr<Foreign> foreign_;
+};
+
+using behaviour::Behaviour;
+INSTANTIATE_TEST_SUITE_P(X11Desktop, Behaviour,
+                         ::testing::Values(behaviour::Backend{"x11", [] { return std::make_unique<X11Desk>(); }}),
+                         behaviour::BackendName);
 
 }  // namespace
 }  // namespace bd::platform::x11
