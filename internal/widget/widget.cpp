@@ -252,7 +252,10 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   for (size_t j : movable) sizes.push_back(asks[j].size);
   sizes.push_back(size);
   const std::optional<std::vector<img::Point>> packed = ui::PackAll(scene, sizes, fixed);
-  if (!packed) return places[i];
+  if (!packed) {
+    if (!clear) applog::Logf("widget: no free place for the {} ({}x{}), even with the large windows placed anew", name, size.x, size.y);
+    return places[i];
+  }
   if (clear) {
     for (size_t k = 0; k < sizes.size(); ++k) {
       if (onHud(At((*packed)[k], sizes[k]))) return places[i];
@@ -262,6 +265,8 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
     const size_t j = movable[k];
     if ((*packed)[k] != places[j]) moving_[std::string(names[j])] = Moving{(*packed)[k], scene.game};
   }
+  applog::Logf("widget: the large windows placed anew for the {} at {},{}: {} follow", name, packed->back().x,
+               packed->back().y, moving_.size());
   if (!moving_.empty()) Post(kAppWidgetMoved);
   return packed->back();
 }
