@@ -19,6 +19,8 @@
 #include "clientapp/tick.h"
 #include "iconbar/geometry.h"
 #include "market/tab.h"
+#include "news/tab.h"
+#include "news/window.h"
 #include "notices/inbox_window.h"
 #include "platform/counts.h"
 #include "quests/tab.h"
@@ -278,14 +280,28 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
   const Large market{market::tab::kOpen, "BrannockdaleMarket"};
   const Large quests{quests::tab::kQuestsOpen, quests::kQuestsClass};
   const Large map{worldmap::travel::kOpen, worldmap::kWorldMapClass};
+  const Large news{news::tab::kNewsOpen, news::kNewsClass};
   const struct {
     const char* name;
     std::vector<Large> open;
-  } cases[] = {{"the Market", {market}}, {"the Quests window", {quests}}, {"the Market and the world map", {market, map}}};
+    const char* language = "";
+    // The screen has room for them all off the game's minimap and status
+    // bar wherever the game goes; three at once have none on a 1920 × 1080
+    // screen beside a 1366 × 768 game, and the HUD gives way.
+    bool hudRoom = true;
+  } cases[] = {{"the Market", {market}},
+               {"the Quests window", {quests}},
+               {"the Market and the world map", {market, map}},
+               // Three at once, in a language whose texts run wider than
+               // English's: each window opened later keeps clear of those
+               // open, whatever size their texts gave them.
+               {"What's New, the Market and the world map", {news, market, map}, "", false},
+               {"What's New, the Market and the world map in Arabic", {news, market, map}, "ar", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+    if (*c.language) std::ofstream(rig.dir / "widget.json") << fmt::format(R"({{"language": "{}"}})", c.language);
     Running client(rig);
     ASSERT_NO_FATAL_FAILURE(client.Start());
     const platform::Handle game = rig.addGame();
@@ -293,7 +309,9 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
     ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
     const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
     for (const Large& l : c.open) {
-      client.Click(l.open);
+      // What's New pops up by itself at a start with settings but none of
+      // its notes seen: the click would close it.
+      if (!ShownOf(rig.sim, l.className)) client.Click(l.open);
       for (int i = 0; i < 20 && !ShownOf(rig.sim, l.className); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
       ASSERT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " never opened";
       ASSERT_NO_FATAL_FAILURE(client.Tick());
@@ -301,7 +319,9 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
     auto check = [&] {
       const auto ours = Ours(rig.sim, game);
       EXPECT_EQ(Overlapping(ours, screen), "") << Listed(ours);
-      EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
+      if (c.hudRoom) {
+        EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
+      }
       for (const Large& l : c.open) EXPECT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " closed";
       // The world map keeps the room on its right clear, where its lists
       // slide out (they used to open over the monsters window).

@@ -330,7 +330,12 @@ void Window::Sync() {
   const settingsfile::Settings s = f_.settings ? f_.settings() : settingsfile::Settings{};
   const double scale = f_.scale ? f_.scale() : 1.0;
   const Layout l = LayoutNow(s);
-  if (!shown_ && f_.moveTo) f_.moveTo(placeAt(l, s));
+  // Placed as it shows, and again when it grew or shrank by itself (its
+  // texts measured anew, in another language): where it stands while that
+  // is clear of our other windows. The player's own resizing keeps it put.
+  const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
+  if (sizing_) placedSize_ = size;
+  if ((!shown_ || size != placedSize_) && f_.moveTo) f_.moveTo(placeAt(l, s));
   const Info info = box_.Market();
   if (f_.present) f_.present(l, info, HotSpot(hoverCtl_, l));
   if (!shown_) {
@@ -352,6 +357,7 @@ void Window::Sync() {
 img::Point Window::placeAt(const Layout& l, const settingsfile::Settings& s) {
   const double scale = f_.scale ? f_.scale() : 1.0;
   const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
+  placedSize_ = size;
   // Where the player put it, else where the widget places it among our
   // windows over the game.
   if (!s.Get(kMarketWinPlaced) && f_.place) {

@@ -339,6 +339,7 @@ class Window {
   bool open_ = false;
   bool shown_ = false;
   bool made_ = false;
+  img::Point placedSize_{};  // the size its place was last asked for
   Form form_;
   bool formReady_ = false;
   int typing_ = 0;

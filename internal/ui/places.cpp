@@ -193,6 +193,64 @@ std::vector<Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>
   return out;
 }
 
+std::optional<std::vector<Point>> PackAll(const PlaceScene& scene, const std::vector<Point>& sizes,
+                                          const std::vector<Rect>& fixed) {
+  // One way of packing: the sizes in the order given, each at the first
+  // free corner row by row (byRows) or column by column.
+  auto pack = [&](const std::vector<size_t>& order, bool offHud, bool byRows) -> std::optional<std::vector<Point>> {
+    std::vector<Rect> ours = fixed;
+    std::vector<Point> out(sizes.size());
+    for (size_t i : order) {
+      const Point size = sizes[i];
+      std::vector<Rect> edges = ours;
+      if (offHud) edges.insert(edges.end(), scene.hud.begin(), scene.hud.end());
+      std::vector<int> xs{scene.work.x0, scene.work.x1 - size.x}, ys{scene.work.y0, scene.work.y1 - size.y};
+      for (Rect o : edges) {
+        xs.push_back(o.x1 + scene.gap);
+        xs.push_back(o.x0 - scene.gap - size.x);
+        ys.push_back(o.y1 + scene.gap);
+        ys.push_back(o.y0 - scene.gap - size.y);
+      }
+      std::ranges::sort(xs);
+      std::ranges::sort(ys);
+      const std::vector<int>& outer = byRows ? ys : xs;
+      const std::vector<int>& inner = byRows ? xs : ys;
+      std::optional<Point> found;
+      for (size_t a = 0; a < outer.size() && !found; ++a) {
+        for (int b : inner) {
+          const Point at = byRows ? Point{b, outer[a]} : Point{outer[a], b};
+          const Rect r = Rect::XYWH(at.x, at.y, size.x, size.y);
+          if (Inside(r, scene.work) && Clear(r, edges)) {
+            found = at;
+            break;
+          }
+        }
+      }
+      if (!found) return std::nullopt;
+      ours.push_back(Rect::XYWH(found->x, found->y, size.x, size.y));
+      out[i] = *found;
+    }
+    return out;
+  };
+  // The order given (the windows as they opened), then the largest first;
+  // by rows, then by columns; all of them off the HUD before any with the
+  // HUD giving way.
+  std::vector<size_t> given(sizes.size());
+  for (size_t i = 0; i < given.size(); ++i) given[i] = i;
+  std::vector<size_t> largest = given;
+  std::ranges::stable_sort(largest, [&](size_t a, size_t b) {
+    return int64_t{sizes[a].x} * sizes[a].y > int64_t{sizes[b].x} * sizes[b].y;
+  });
+  for (bool offHud : {true, false}) {
+    for (const std::vector<size_t>* order : {&given, &largest}) {
+      for (bool byRows : {true, false}) {
+        if (auto packed = pack(*order, offHud, byRows)) return packed;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<img::Point> ClearBeside(img::Rect anchor, img::Point size, int gap, img::Rect work,
                                       const std::vector<img::Rect>& keepClear) {
   if (size.x <= 0 || size.y <= 0 || size.x > work.Dx() || size.y > work.Dy()) return std::nullopt;

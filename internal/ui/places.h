@@ -38,6 +38,7 @@ struct PlaceAsk {
   // fixed keeps the window at `at` whatever lies there (a window on screen
   // that is not being placed now): the places after it keep clear of it.
   bool fixed = false;
+  friend bool operator==(const PlaceAsk&, const PlaceAsk&) = default;
 };
 
 // PlaceScene is what the places must keep clear of, in screen pixels.
@@ -48,6 +49,8 @@ struct PlaceScene {
   img::Rect widget{};              // where the control widget stands (when it is not asked for)
   std::vector<img::Rect> taken{};  // our windows that stand where the player put them
   int gap = 8;                     // the space between two windows
+  // Every field counts: a place kept for an equal scene must be the place.
+  friend bool operator==(const PlaceScene&, const PlaceScene&) = default;
 };
 
 // The widget's place while no game is known, from the work area's corner.
@@ -63,6 +66,15 @@ inline constexpr int kWidgetCorner = 40;
 // gives way on a screen without room); only when the screen has no free
 // place of that size at all, the first choice pushed inside the work area.
 std::vector<img::Point> PlaceAll(const PlaceScene& scene, const std::vector<PlaceAsk>& asks);
+
+// PackAll places large windows anew, together, when one more opens than
+// the screen has a free place for while the others stand where they are:
+// each size in turn goes to the free place highest up, then furthest left,
+// inside the work area and clear of `fixed` (our windows that stay), the
+// HUD and every place given before it; if they do not all fit so, the same
+// again with the HUD giving way. nullopt when they do not fit even then.
+std::optional<std::vector<img::Point>> PackAll(const PlaceScene& scene, const std::vector<img::Point>& sizes,
+                                               const std::vector<img::Rect>& fixed);
 
 // ClearBeside is the top-left of a window of size shown beside a rect that
 // is not ours (a tooltip of the game's, a listing in one of our windows):

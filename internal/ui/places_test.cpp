@@ -188,6 +188,61 @@ TEST(PlaceAll, LargeWindowsGoOverTheGameClearOfOursAndOfTheHud) {
   }
 }
 
+// Three large windows that do not fit once the first took the middle of the
+// game (What's New, the Market, the world map with its lists' room, at the
+// x11 try's scale 0.75, the monsters window, the widget and the EXP Meter on
+// the right): placed anew together, none lies on another nor on ours, all
+// inside the screen; off the HUD when the screen has room for that, else
+// the HUD gives way; nothing when they cannot all fit.
+TEST(PackAll, LargeWindowsPlacedAnewTogetherLieOnNothingOfOurs) {
+  const Rect monsters = Rect::XYWH(1207, 131, 366, 460);
+  const Rect widget = Rect::XYWH(1582, 131, 300, 414);
+  const Rect exp = Rect::XYWH(1620, 576, 290, 276);
+  const PlaceScene scene{.work = Rect::XYWH(0, 0, 1920, 1080), .game = kGame, .hud = kHud, .gap = 6};
+  const Point news{522, 509}, market{645, 450}, map{777, 443};
+  const struct {
+    const char* name;
+    std::vector<Point> sizes;
+    bool fits;
+    bool offHud;
+  } cases[] = {
+      {"What's New and the Market: off the HUD", {news, market}, true, true},
+      {"the three: the HUD gives way", {news, market, map}, true, false},
+      {"the three and one nearly as wide as the screen: no room", {news, market, map, {1900, 300}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What's New centred on the game leaves no free place for the Market.
+    const Rect newsCentred = Rect::XYWH(208 + (1366 - news.x) / 2, 131 + (768 - news.y) / 2, news.x, news.y);
+    const Point alone = PlaceAll({.work = scene.work,
+                                  .game = kGame,
+                                  .hud = kHud,
+                                  .widget = widget,
+                                  .taken = {monsters, exp, newsCentred},
+                                  .gap = 6},
+                                 {{PlaceKind::kOverGame, market}})
+                            .front();
+    EXPECT_TRUE(Rect::XYWH(alone.x, alone.y, market.x, market.y).Overlaps(newsCentred)) << "the case proves nothing";
+    const std::vector<Rect> fixed{monsters, widget, exp};
+    const std::optional<std::vector<Point>> at = PackAll(scene, c.sizes, fixed);
+    ASSERT_EQ(at.has_value(), c.fits);
+    if (!at) continue;
+    ASSERT_EQ(at->size(), c.sizes.size());
+    std::vector<Rect> ours = fixed;
+    bool onHud = false;
+    for (size_t i = 0; i < at->size(); ++i) {
+      const Rect r = Rect::XYWH((*at)[i].x, (*at)[i].y, c.sizes[i].x, c.sizes[i].y);
+      EXPECT_EQ(r.Intersect(scene.work), r) << i << " off the screen: " << Describe(r);
+      for (Rect o : ours) EXPECT_FALSE(r.Overlaps(o)) << i << " " << Describe(r) << " on " << Describe(o);
+      for (Rect h : kHud) onHud |= r.Overlaps(h);
+      ours.push_back(r);
+    }
+    if (c.offHud) {
+      EXPECT_FALSE(onHud);
+    }
+  }
+}
+
 // A window beside a tooltip of the game's: right of it when that is clear,
 // else left of it, else moved up or down past what is in the way; nothing
 // when no place beside it is clear.

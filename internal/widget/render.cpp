@@ -91,6 +91,16 @@ void DrawLogo(const Dc& dc, const Frame& f, const Rect& r) {
   }
 }
 
+// DrawPerson is the account button's figure, 14 × 14 centred in r: a head
+// over rounded shoulders in one colour, so the state's colour shows on all
+// of it (a colour emoji keeps its own colours whatever it is drawn in).
+void DrawPerson(const Dc& dc, const Rect& r, gfx::Colour c) {
+  const int x = r.x + (r.w - 14) / 2, y = r.y + (r.h - 14) / 2;
+  dc.Circle(x + 7, y + 4, 3, c);
+  dc.Fill({x + 1, y + 9, 12, 5}, c, 8, c);
+  dc.Fill({x + 1, y + 12, 12, 2}, c, 0, c);
+}
+
 void DrawFrame(const Dc& dc, const Frame& f, const Controls& m, int height, int shown) {
   dc.Fill({0, 0, 400, height}, C(dc, gfx::kBg), 0, C(dc, gfx::kBg));
   dc.Fill({0, 0, 400, 36}, C(dc, gfx::kPanel), 0, C(dc, gfx::kPanel));
@@ -121,7 +131,7 @@ void DrawFrame(const Dc& dc, const Frame& f, const Controls& m, int height, int 
   }
   if (const Rect* r = Find(m, kAccount)) {
     HoverSpot(dc, f, kAccount, *r);
-    dc.Text("👤", *r, C(dc, f.view.user.empty() ? gfx::kWarn : gfx::kGood), Font::kSymbol, gfx::kAlignCenter);
+    DrawPerson(dc, *r, C(dc, f.view.user.empty() ? gfx::kWarn : gfx::kGood));
   }
   if (f.view.minimal) return;
 

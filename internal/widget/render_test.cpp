@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "gfx/canvas.h"
@@ -190,6 +191,45 @@ TEST(Render, TheTitleShowsTheProgramsLogo) {
               gfx::Round(200 * scale * scale))
         << scale;
     EXPECT_EQ(d.Count(logo, [&](gfx::Pixel p) { return Is(p, accent); }), 0) << scale;
+  }
+}
+
+// The account button tells signed in from signed out by its colour: its
+// figure is drawn in the state's colour, in either theme and at either
+// scale, and holds none of the other state's (a colour emoji kept its own
+// colours whatever the state).
+TEST(Render, TheAccountButtonIsDrawnInItsStatesColour) {
+  for (bool light : {false, true}) {
+    const gfx::Theme& t = gfx::ThemeOf(light);
+    for (double scale : {1.0, 1.5}) {
+      for (const char* user : {"", "tamsin"}) {
+        SCOPED_TRACE(fmt::format("light {} scale {} user \"{}\"", light, scale, user));
+        Frame f;
+        f.view.signIn = true;
+        f.view.user = user;
+        f.data.settings.light = light;
+        const Drawn d(f, 552, scale, light);
+        const Rect r = Layout(f.view).at(kAccount);
+        const gfx::Colour want = t[*user ? gfx::kGood : gfx::kWarn];
+        const gfx::Colour other = t[*user ? gfx::kWarn : gfx::kGood];
+        // The figure covers a fair part of its 14 × 14 box.
+        EXPECT_GT(d.Count(r, [&](gfx::Pixel p) { return Is(p, want); }), gfx::Round(60 * scale * scale));
+        EXPECT_EQ(d.Count(r, [&](gfx::Pixel p) { return Is(p, other); }), 0);
+        // Nothing but the state's colour and the title band's: no picture
+        // of its own colours.
+        const gfx::Colour band = t[gfx::kPanel];
+        EXPECT_EQ(d.Count(r,
+                          [&](gfx::Pixel p) {
+                            const int dr = std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b);
+                            const int db = std::abs(p.r - band.r) + std::abs(p.g - band.g) + std::abs(p.b - band.b);
+                            // A pixel on the figure's edge lies between the two.
+                            const int span = std::abs(want.r - band.r) + std::abs(want.g - band.g) +
+                                             std::abs(want.b - band.b);
+                            return dr + db > span + 12;
+                          }),
+                  0);
+      }
+    }
   }
 }
 

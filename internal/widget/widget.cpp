@@ -1,7 +1,12 @@
 #include "widget/widget.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -90,17 +95,6 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
 
 namespace {
 
-bool SameScene(const ui::PlaceScene& a, const ui::PlaceScene& b) {
-  return a.work == b.work && a.game == b.game && a.hud == b.hud && a.widget == b.widget && a.taken == b.taken &&
-         a.gap == b.gap;
-}
-
-bool SameAsks(const std::vector<ui::PlaceAsk>& a, const std::vector<ui::PlaceAsk>& b) {
-  return std::ranges::equal(a, b, [](const ui::PlaceAsk& x, const ui::PlaceAsk& y) {
-    return x.kind == y.kind && x.size == y.size && x.at == y.at && x.fixed == y.fixed;
-  });
-}
-
 // WidgetPlace is the widget's place among asks (the widget's first). The
 // places are a function of what comes in, and the beat asks once a second
 // with the same scene while nothing moved: the last answer is kept for it.
@@ -111,7 +105,7 @@ img::Point WidgetPlace(const ui::PlaceScene& scene, const std::vector<ui::PlaceA
     img::Point at;
   };
   thread_local std::optional<Last> last;
-  if (last && SameScene(last->scene, scene) && SameAsks(last->asks, asks)) return last->at;
+  if (last && last->scene == scene && last->asks == asks) return last->at;
   const img::Point at = ui::PlaceAll(scene, asks).front();
   last = Last{scene, asks, at};
   return at;
@@ -120,21 +114,27 @@ img::Point WidgetPlace(const ui::PlaceScene& scene, const std::vector<ui::PlaceA
 // AddBesides puts every window the widget places into the places worked
 // out together: one standing where the player put it is kept clear of, one
 // beside the widget asks its place, a large window on screen keeps its place
-// for the large windows after it. The window named asks at size (a large
-// one last of all, tried first at `at`). The index of the named window's
-// ask; none when no step has that name.
+// (or the one it is moving to, movingTo) for the large windows after it.
+// The window named asks at size (a large one last of all, tried first at
+// `at`). names gets each added ask's step name. The index of the named
+// window's ask; none when no step has that name.
 std::optional<size_t> AddBesides(const Plugs& plugs, ui::PlaceScene& scene, std::vector<ui::PlaceAsk>& asks,
-                                 std::string_view name, img::Point size, std::optional<img::Point> at = {}) {
+                                 std::vector<std::string_view>& names, std::string_view name, img::Point size,
+                                 std::optional<img::Point> at = {},
+                                 const std::function<std::optional<img::Point>(std::string_view)>& movingTo = {}) {
   std::optional<size_t> mine;
   std::optional<ui::PlaceAsk> last;
+  std::string_view lastName;
   for (const BesideStep* step : plugs.Besides()) {
     if (!name.empty() && step->name == name) {
       if (step->kind == ui::PlaceKind::kOverGame) {
         last = ui::PlaceAsk{.kind = step->kind, .size = size, .at = at};
+        lastName = step->name;
         continue;
       }
       mine = asks.size();
       asks.push_back({step->kind, size});
+      names.push_back(step->name);
       continue;
     }
     const BesideNow now = step->now ? step->now() : BesideNow{};
@@ -142,21 +142,27 @@ std::optional<size_t> AddBesides(const Plugs& plugs, ui::PlaceScene& scene, std:
       scene.taken.push_back(*now.stands);
     } else if (step->kind == ui::PlaceKind::kOverGame) {
       if (now.shows) {
+        const std::optional<img::Point> going = movingTo ? movingTo(step->name) : std::nullopt;
         asks.push_back({.kind = step->kind,
                         .size = {now.shows->Dx(), now.shows->Dy()},
-                        .at = img::Point{now.shows->x0, now.shows->y0},
+                        .at = going.value_or(img::Point{now.shows->x0, now.shows->y0}),
                         .fixed = true});
+        names.push_back(step->name);
       }
     } else if (now.size) {
       asks.push_back({step->kind, *now.size});
+      names.push_back(step->name);
     }
   }
   if (last) {
     mine = asks.size();
     asks.push_back(*last);
+    names.push_back(lastName);
   }
   return mine;
 }
+
+img::Rect At(img::Point at, img::Point size) { return img::Rect::XYWH(at.x, at.y, size.x, size.y); }
 
 }  // namespace
 
@@ -173,18 +179,41 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (hwnd_ == platform::Handle::kNone) return std::nullopt;
   std::optional<ui::PlaceAsk> widgetAsk;
   ui::PlaceScene scene = besideScene(widgetAsk);
+  // Places worked out over a game that has moved since are no one's, nor
+  // those of windows closed before they followed.
+  std::erase_if(moving_, [&](const auto& kv) { return kv.second.game != scene.game; });
+  for (const BesideStep* step : plugs_.Besides()) {
+    if (!moving_.contains(step->name)) continue;
+    if (!(step->now ? step->now() : BesideNow{}).shows) moving_.erase(step->name);
+  }
   // A large window that shows where it was placed for the game as it stands
   // stays there while nothing came in its way; once the game has moved it
   // is placed afresh, over the game where it is now.
   std::optional<img::Point> at;
+  bool overGame = false;
   for (const BesideStep* step : plugs_.Besides()) {
     if (step->name != name || step->kind != ui::PlaceKind::kOverGame) continue;
+    overGame = true;
     const BesideNow now = step->now ? step->now() : BesideNow{};
     auto was = placedOn_.find(std::string(name));
     if (now.shows && was != placedOn_.end() && was->second == scene.game) at = img::Point{now.shows->x0, now.shows->y0};
     placedOn_[std::string(name)] = scene.game;
   }
+  // One given a new place when the large windows were placed anew together
+  // goes there.
+  bool following = false;
+  if (auto it = moving_.find(name); it != moving_.end()) {
+    at = it->second.at;
+    following = true;
+    moving_.erase(it);
+  }
+  const auto movingTo = [this](std::string_view n) -> std::optional<img::Point> {
+    auto it = moving_.find(n);
+    if (it == moving_.end()) return std::nullopt;
+    return it->second.at;
+  };
   std::vector<ui::PlaceAsk> asks;
+  std::vector<std::string_view> names;
   // While a window stands in for the hidden widget (the icon bar), what
   // stands beside the widget stands beside that window: the hidden window's
   // place is no place a player sees.
@@ -192,19 +221,70 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
     scene.widget = *standIn;
     widgetAsk.reset();
   }
-  if (widgetAsk) asks.push_back(*widgetAsk);
-  const std::optional<size_t> mine = AddBesides(plugs_, scene, asks, name, size, at);
+  if (widgetAsk) {
+    asks.push_back(*widgetAsk);
+    names.emplace_back();
+  }
+  std::optional<size_t> mine = AddBesides(plugs_, scene, asks, names, name, size, at, movingTo);
   if (!mine) return std::nullopt;
-  if (!widgetAsk) return ui::PlaceAll(scene, asks)[*mine];
-  // The widget's place is found for its tallest tab, but what stands beside
-  // it keeps to the widget as it shows: as high as its window is now (the
-  // connection editor open makes it taller than any tab), so nothing waits
-  // below a bottom it does not have nor lies on one it has.
-  const img::Point widgetAt = ui::PlaceAll(scene, asks).front();
-  const int shown = scene.widget.Empty() ? widgetAsk->size.y : scene.widget.Dy();
-  scene.widget = img::Rect::XYWH(widgetAt.x, widgetAt.y, widgetAsk->size.x, shown);
-  asks.erase(asks.begin());
-  return ui::PlaceAll(scene, asks)[*mine - 1];
+  if (widgetAsk) {
+    // The widget's place is found for its tallest tab, but what stands
+    // beside it keeps to the widget as it shows: as high as its window is
+    // now (the connection editor open makes it taller than any tab), so
+    // nothing waits below a bottom it does not have nor lies on one it has.
+    const img::Point widgetAt = ui::PlaceAll(scene, asks).front();
+    const int shown = scene.widget.Empty() ? widgetAsk->size.y : scene.widget.Dy();
+    scene.widget = img::Rect::XYWH(widgetAt.x, widgetAt.y, widgetAsk->size.x, shown);
+    asks.erase(asks.begin());
+    names.erase(names.begin());
+    *mine -= 1;
+  }
+  const std::vector<img::Point> places = ui::PlaceAll(scene, asks);
+  const size_t i = *mine;
+  if (!overGame || following) return places[i];
+  // A large window that finds no free place while the large windows on
+  // screen stand where they are (one opened first took the middle of the
+  // game) would lie on one of them: those the widget placed and this one
+  // are placed anew together, and the others follow to their new places.
+  std::vector<img::Rect> fixed = scene.taken;
+  if (!scene.widget.Empty()) fixed.push_back(scene.widget);
+  std::vector<size_t> movable;
+  for (size_t j = 0; j < asks.size(); ++j) {
+    if (j == i) continue;
+    if (asks[j].kind == ui::PlaceKind::kOverGame && asks[j].fixed) {
+      movable.push_back(j);
+    } else {
+      fixed.push_back(At(places[j], asks[j].size));
+    }
+  }
+  const img::Rect mineAt = At(places[i], size);
+  const bool clear = std::ranges::none_of(fixed, [&](img::Rect r) { return r.Overlaps(mineAt); }) &&
+                     std::ranges::none_of(movable, [&](size_t j) { return At(places[j], asks[j].size).Overlaps(mineAt); });
+  // One clear of ours but on the game's minimap or status bar is placed
+  // anew with the others too, when they all fit off the HUD that way.
+  const auto onHud = [&](img::Rect r) { return std::ranges::any_of(scene.hud, [&](img::Rect h) { return h.Overlaps(r); }); };
+  if (movable.empty() || (clear && !onHud(mineAt))) return places[i];
+  std::vector<img::Point> sizes;
+  for (size_t j : movable) sizes.push_back(asks[j].size);
+  sizes.push_back(size);
+  const std::optional<std::vector<img::Point>> packed = ui::PackAll(scene, sizes, fixed);
+  if (!packed) {
+    if (!clear) applog::Logf("widget: no free place for the {} ({}x{}), even with the large windows placed anew", name, size.x, size.y);
+    return places[i];
+  }
+  if (clear) {
+    for (size_t k = 0; k < sizes.size(); ++k) {
+      if (onHud(At((*packed)[k], sizes[k]))) return places[i];
+    }
+  }
+  for (size_t k = 0; k < movable.size(); ++k) {
+    const size_t j = movable[k];
+    if ((*packed)[k] != places[j]) moving_[std::string(names[j])] = Moving{(*packed)[k], scene.game};
+  }
+  applog::Logf("widget: the large windows placed anew for the {} at {},{}: {} follow", name, packed->back().x,
+               packed->back().y, moving_.size());
+  if (!moving_.empty()) Post(kAppWidgetMoved);
+  return packed->back();
 }
 
 std::vector<img::Rect> Widget::KeepClearOf(platform::Handle self) {
@@ -232,7 +312,8 @@ void Widget::rehome() {
   // with: one the player put down keeps the widget off it, so the places
   // beside the widget are where the widget really stands.
   std::vector<ui::PlaceAsk> asks{*widgetAsk};
-  (void)AddBesides(plugs_, scene, asks, {}, {});
+  std::vector<std::string_view> names{{}};
+  (void)AddBesides(plugs_, scene, asks, names, {}, {});
   const platform::Point at = WidgetPlace(scene, asks);
   if (at.x == scene.widget.x0 && at.y == scene.widget.y0) return;
   (void)platform_.Windows().SetPosition(hwnd_, {},

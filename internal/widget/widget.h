@@ -277,6 +277,15 @@ class Widget {
   // The game each large window was last placed over: one still over the
   // same game keeps its place while it is clear.
   std::map<std::string, img::Rect, std::less<>> placedOn_;
+  // Where large windows already on screen go once they follow the game
+  // again (kAppWidgetMoved): the places worked out when one opened that had
+  // no free place while they stood where they were. Kept with the game
+  // they were found over.
+  struct Moving {
+    img::Point at;
+    img::Rect game;
+  };
+  std::map<std::string, Moving, std::less<>> moving_;
   ui::Stacking stacking_;
 
   settingsfile::Saver saver_;  // last: written to until the widget goes

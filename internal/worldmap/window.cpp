@@ -37,6 +37,11 @@ constexpr int64_t kHandled = 0;
 // The map's name among the windows the widget places.
 constexpr std::string_view kPlaceName = "world map";
 
+// ListsRoom is the room kept clear on the map's right, where its lists
+// slide out, in screen pixels: never less than their width at scale 1, so
+// that a small scale does not bring a window in under them.
+int ListsRoom(double scale) { return static_cast<int>((kRightSideRoom + 8) * std::max(1.0, scale)); }
+
 // WorldLook is the settings as the world map shows them: its own opacity,
 // when set, makes it translucent on its own.
 settingsfile::Settings WorldLook(settingsfile::Settings s) {
@@ -180,7 +185,14 @@ void WorldMapWindow::Plug(widget::Iface& face) {
   w.plugs().OnBeside({.name = std::string(kPlaceName),
                       .kind = ui::PlaceKind::kOverGame,
                       .slot = kWorldStackSlot,
-                      .now = [this, &w] { return widget::OverGameNow(p_, Handle(), w.Settings().Get(kMapPlaced)); }});
+                      .now = [this, &w] {
+                        widget::BesideNow now = widget::OverGameNow(p_, Handle(), w.Settings().Get(kMapPlaced));
+                        // Its lists slide out on its right: the windows
+                        // placed after it keep that room clear too.
+                        if (now.shows) now.shows->x1 += ListsRoom(scale());
+                        if (now.stands) now.stands->x1 += ListsRoom(scale());
+                        return now;
+                      }});
   w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
     // A change of the widget's look (theme, scale, opacity) or an import of
     // the settings repaints the open map with them.
@@ -583,8 +595,13 @@ void WorldMapWindow::Sync() {
   std::optional<img::Point> given;
   // The place asked for holds the map and, on its right, the room its
   // lists slide out into; the map stands at its left.
-  const int sideRoom = static_cast<int>((kRightSideRoom + 8) * scale);
-  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place({W + sideRoom, H});
+  const int sideRoom = ListsRoom(scale);
+  const img::Point asked{W + sideRoom, H};
+  // Grown or shrunk since it was placed (its texts measured anew, in
+  // another language): placed again, where it stands while that is clear.
+  if (atPlaced_ && !s.Get(kMapPlaced) && asked != placedSize_) atPlaced_ = false;
+  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place(asked);
+  placedSize_ = asked;
   if (given) {
     at_ = *given;
     atPlaced_ = true;

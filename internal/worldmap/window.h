@@ -431,6 +431,7 @@ class WorldMapWindow final : public MapWindowBeside {
   bool mapView_ = false;
   img::Point at_{};
   bool atPlaced_ = false;
+  img::Point placedSize_{};  // the size its place was asked for
   int panX_ = 0, panY_ = 0;
   bool viewSet_ = false;
   bool wasDown_ = false;
