@@ -59,14 +59,14 @@ configure_file(${CMAKE_SOURCE_DIR}/cmd/winstart/fonts.conf ${CMAKE_BINARY_DIR}/f
 file(COPY ${BD_WINDOWS_DEPS}/share/tzdata DESTINATION ${CMAKE_BINARY_DIR})
 # The tests under Wine read the fonts and the font rules of this machine, as
 # the Linux tests do (Wine shows the machine's root as drive Z:), so that
-# text is laid out alike. They keep no font cache: the Windows build of
-# fontconfig (2.14.1) names some cache files partly from memory it never
-# wrote (its debug output shows a folder "mapped to" bytes of an old string),
-# so that two folders' caches can land in one file, and a program then takes
-# the other folder's cache for its own: all of truetype/, "DejaVu Sans" with
-# it, went missing now and then, and a kept cache folder grew from run to
-# run (scripts/win32-font-race shows it). Scanning the fonts instead costs a
-# program about 1.5 s at its first text.
+# text is laid out alike. Their font cache stays in the build, as the
+# client keeps one: a program's first text (testkit's Canvas.Sans test, this
+# machine's 142 fonts) took 0.44 s with it and 0.57 s without, medians of
+# ten under a load of 30. (The fontconfig that Debian ships, built for
+# Windows, named subfolders' cache files from memory it never wrote and
+# could take one cache file for another of the same second, so that "DejaVu
+# Sans" went missing now and then; scripts/windows-patches/fontconfig mends
+# both, and scripts/win32-font-race shows it.)
 file(WRITE ${CMAKE_BINARY_DIR}/fonts-test.conf
 "<?xml version=\"1.0\"?>
 <!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">
@@ -74,5 +74,6 @@ file(WRITE ${CMAKE_BINARY_DIR}/fonts-test.conf
   <dir>Z:/usr/share/fonts</dir>
   <dir>Z:/usr/local/share/fonts</dir>
   <include ignore_missing=\"yes\">Z:/etc/fonts/conf.d</include>
+  <cachedir>Z:${CMAKE_BINARY_DIR}/fontconfig-cache</cachedir>
 </fontconfig>
 ")

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "applog/log.h"
+#include "capture/backends.h"
 #include "base/clock.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_platform.h"
@@ -120,6 +122,75 @@ TEST(Grab, EveryBackendCopiesTheRectanglesInOrder) {
     EXPECT_TRUE(c->Grab({}).value().empty());
     c->Close();
   }
+}
+
+// CountedCopies is the platform's rectangle copy path, counting its copies.
+class CountedCopies final : public platform::Capture {
+ public:
+  explicit CountedCopies(platform::Capture& inner) : inner_(inner) {}
+  Result<std::unique_ptr<platform::Duplication>> Duplicate(int output) override { return inner_.Duplicate(output); }
+  Result<Image> CopyScreen(Rect r) override {
+    ++copies;
+    return inner_.CopyScreen(r);
+  }
+  std::optional<uint64_t> Changes() override { return inner_.Changes(); }
+  int copies = 0;
+
+ private:
+  platform::Capture& inner_;
+};
+
+// A grab of an unchanged screen reads nothing: it hands out the last grab's
+// pictures, each the caller's own to write. Whatever changed on the screen
+// (the game's frame, a window over the rectangles) is read again, never the
+// pictures of before.
+TEST(Grab, GdiReadsTheScreenOnlyWhenItChanged) {
+  Screen s;
+  CountedCopies counted(s.platform.Capture());
+  auto gdi = detail::NewGdi(counted);
+  const std::vector<Rect> rects = {{100, 200, 140, 216}, {500, 10, 500, 30}, {1800, 1000, 1920, 1080}};
+  const Rect screen{0, 0, 1920, 1080};
+
+  auto first = gdi->Grab(rects);
+  ASSERT_TRUE(first.has_value()) << first.error().Message();
+  EXPECT_EQ(counted.copies, 2) << "an empty rectangle is no copy";
+  // The caller writes what it was handed (the tick blanks our windows out).
+  (*first)[0].Fill((*first)[0].Bounds(), RGBA{1, 2, 3, 255});
+
+  auto again = gdi->Grab(rects);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(counted.copies, 2) << "an unchanged screen was read again";
+  for (size_t i = 0; i < rects.size(); ++i) EXPECT_EQ(Differs((*again)[i], rects[i], screen, kOffScreen), "") << i;
+  EXPECT_NE((*again)[0].Row(0), (*first)[0].Row(0)) << "two grabs share their pixels";
+
+  // Other rectangles are read.
+  const std::vector<Rect> other = {{100, 200, 140, 217}};
+  ASSERT_TRUE(gdi->Grab(other).has_value());
+  EXPECT_EQ(counted.copies, 3);
+
+  Image drawn(screen);
+  drawn.Fill(drawn.Bounds(), RGBA{9, 99, 199, 255});
+  ASSERT_TRUE(s.SimDesktop().SetPicture(s.game, drawn).has_value());
+  auto after = gdi->Grab(rects);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(counted.copies, 5) << "the game's new frame was not read";
+  EXPECT_EQ((*after)[0].At(0, 0), (RGBA{9, 99, 199, 255}));
+  EXPECT_EQ((*after)[2].At(119, 79), (RGBA{9, 99, 199, 255}));
+
+  // Another program's window over a rectangle.
+  platform::sim::NewWindow w;
+  w.exe = "notepad.exe";
+  w.title = "Notes";
+  w.window = {1790, 990, 1920, 1080};
+  Image white(Rect{0, 0, 130, 90});
+  white.Fill(white.Bounds(), RGBA{255, 255, 255, 255});
+  w.picture = white;
+  (void)s.SimDesktop().AddWindow(w);
+  auto covered = gdi->Grab(rects);
+  ASSERT_TRUE(covered.has_value());
+  EXPECT_EQ(counted.copies, 7) << "a window over the rectangles was not read";
+  EXPECT_EQ((*covered)[2].At(0, 0), (RGBA{255, 255, 255, 255}));
+  EXPECT_EQ((*covered)[0].At(0, 0), (RGBA{9, 99, 199, 255}));
 }
 
 TEST(Grab, DxgiLeavesWhatIsOffTheOutputTransparent) {

@@ -4,9 +4,12 @@
 // backend keeps, so that the memory is reused while the caller still holds
 // the previous view; where the platform counts the screen's changes, a view
 // of the same rectangle with no change since the last is that very picture
-// again, not copied.
+// again, not copied, and a grab of the same rectangles hands out copies of
+// the last grab's pictures instead of reading the screen.
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "capture/backends.h"
 
@@ -20,14 +23,30 @@ class GdiCapturer final : public Capturer, public Viewer {
   void Close() override {}
 
   Result<std::vector<img::Image>> Grab(std::span<const img::Rect> rects) override {
+    // Counted before the copies: a change during them counts for the next grab.
+    const std::optional<uint64_t> changes = platform_.Changes();
     std::vector<img::Image> pics;
     pics.reserve(rects.size());
+    if (changes && grabbed_ && grabbed_->changes == *changes && std::ranges::equal(grabbed_->rects, rects)) {
+      // Nothing on the screen changed since the last grab of these
+      // rectangles: its pictures again, each a copy the caller may write
+      // (the tick blanks and cleans what it is handed).
+      for (const img::Image& p : grabbed_->pictures) pics.push_back(p.Empty() ? img::Image() : p.Clone());
+      return pics;
+    }
+    grabbed_.reset();
     for (const img::Rect& r : rects) {
       if (r.Dx() <= 0 || r.Dy() <= 0) {
         pics.emplace_back();
         continue;
       }
       pics.push_back(BD_TRY(platform_.CopyScreen(r)));
+    }
+    if (changes) {
+      Grabbed g{*changes, std::vector<img::Rect>(rects.begin(), rects.end()), {}};
+      g.pictures.reserve(pics.size());
+      for (const img::Image& p : pics) g.pictures.push_back(p.Empty() ? img::Image() : p.Clone());
+      grabbed_ = std::move(g);
     }
     return pics;
   }
@@ -66,9 +85,18 @@ class GdiCapturer final : public Capturer, public Viewer {
     img::Image picture;
   };
 
+  // Grabbed is the last grab, its pictures as they were copied (the
+  // caller's own are written), and the count of changes it was made at.
+  struct Grabbed {
+    uint64_t changes = 0;
+    std::vector<img::Rect> rects;
+    std::vector<img::Image> pictures;
+  };
+
   platform::Capture& platform_;
   std::array<img::Image, 2> kept_;
   std::optional<Last> last_;
+  std::optional<Grabbed> grabbed_;
 };
 
 }  // namespace

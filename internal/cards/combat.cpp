@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cards/model.h"
+#include "i18n/i18n.h"
 #include "reader/meter_display.h"
 
 namespace bd::cards {
@@ -16,13 +17,19 @@ std::string Percent(double chance) { return std::to_string(std::llround(100 * ch
 // that may carry a fraction.
 std::string RangeOf(double low, double high) { return Range(std::llround(low), std::llround(high)); }
 
-std::string HitsText(int64_t n) { return "~" + Thousands(n) + (n == 1 ? " hit" : " hits"); }
+// The counts are the player's language's plural: "~{n} hits" in English,
+// six forms in Arabic.
+std::string HitsText(int64_t n) { return i18n::N("~{n} hit", "~{n} hits", n, Thousands(n)); }
+
+std::string AttacksText(int64_t n) { return i18n::N("~{n} attack", "~{n} attacks", n, Thousands(n)); }
 
 }  // namespace
 
 std::optional<Part> Survive(const Line& line) {
   if (!line || line->surviveMax <= 0) return std::nullopt;
-  return Part{kHeadstone, Range(line->surviveMin, line->surviveMax) + (line->surviveMax == 1 ? " hit" : " hits"),
+  // A range of hits takes the plural of its upper end.
+  return Part{kHeadstone,
+              i18n::N("{n} hit", "{n} hits", line->surviveMax, Range(line->surviveMin, line->surviveMax)),
               line->takenMax >= 1 ? "taken" : "takenMagic"};
 }
 
@@ -38,7 +45,9 @@ std::vector<Part> Combat(const Line& line, bool attacksNote, int mode) {
   }
   if (c.hits > 0 && (mode != kDamageView || c.dealtMax <= 0)) {
     std::string text = HitsText(c.hits);
-    if (attacksNote && c.hits < c.attacks) text += " · ~" + Thousands(c.attacks) + " attacks";
+    if (attacksNote && c.hits < c.attacks) {
+      text = i18n::F("{hits} · {attacks}", {"hits", text, "attacks", AttacksText(c.attacks)});
+    }
     out.push_back({kCollision, text, "hits", true});
   }
   const bool survivalInstead = mode == kHitsView && survive.has_value();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cards/model.h"
+#include "i18n/i18n.h"
 
 namespace bd::cards {
 namespace {
@@ -80,6 +81,31 @@ TEST(Combat, AnAbsentLineGivesNothing) {
   EXPECT_EQ(MinHits(std::nullopt), std::nullopt);
   EXPECT_EQ(MinTake(std::nullopt), std::nullopt);
   EXPECT_EQ(Survive(std::nullopt), std::nullopt);
+}
+
+// The counts are the language's plurals, the attacks note one text with
+// the hits: built from English pieces ("~12" + " hits") they stayed English.
+TEST(Combat, CountsInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/de.json") return std::nullopt;
+    return R"j({"~{n} hits": {"one": "~{n} Treffer", "other": "~{n} Treffer"},
+               "~{n} attacks": {"one": "~{n} Angriff", "other": "~{n} Angriffe"},
+               "{n} hits": {"one": "{n} Treffer", "other": "{n} Treffer"},
+               "{hits} · {attacks}": "{hits} (bei {attacks})"})j";
+  });
+  i18n::Set("de");
+  const protocol::CombatLine line{.hit = 0.5, .evade = std::nullopt, .hits = 12, .attacks = 15, .takenMin = 50,
+                                  .takenMax = 80, .surviveMin = 3, .surviveMax = 5};
+  const V noted = Texts(Combat(line, true, kHitsView));
+  const protocol::CombatLine once{.hit = 0.5, .evade = std::nullopt, .hits = 1, .attacks = 1, .takenMagicMax = 9,
+                                  .surviveMin = 1, .surviveMax = 1};
+  const V single = Texts(Combat(once, false, kAllParts));
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(noted, (V{"50%", "~12 Treffer (bei ~15 Angriffe)", "3–5 Treffer"}));
+  ASSERT_EQ(single.size(), 4u);
+  EXPECT_EQ(single[1], "~1 Treffer");
+  EXPECT_EQ(single[3], "1 Treffer");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cards/droplines.h"
 
+#include "i18n/i18n.h"
 #include "ui/window_helpers.h"
 
 namespace bd::cards {
@@ -35,7 +36,7 @@ std::vector<DropLine> DropCardLines(const protocol::VistrelDrop& drop, const pro
     out.push_back({.label = s.label, .value = s.value, .kind = gfx::kSegBonus, .title = false});
   }
   if (full.sell > 0) {
-    out.push_back({.label = "NPC shops pay", .value = ui::Thousands(full.sell) + " meso", .kind = gfx::kSegMeso,
+    out.push_back({.label = "NPC shops pay", .value = i18n::N("{n} meso", "{n} meso", full.sell, ui::Thousands(full.sell)), .kind = gfx::kSegMeso,
                    .title = false});
   }
   if (!drop.rate.empty()) {

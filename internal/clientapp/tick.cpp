@@ -20,6 +20,7 @@
 #include "roi/roi.h"
 #include "gamewin/cover.h"
 #include "gamewin/window.h"
+#include "i18n/i18n.h"
 #include "platform/platform.h"
 
 namespace bd::clientapp {
@@ -436,6 +437,29 @@ void EndSteps(Controller& app, TickRun& run) {
   app.features.TickEnd(run.facts);
 }
 
+// LinkLine is the server link as the widget shows it beside the capture
+// line: the sender's own words (its log's), kept here as keys so that the
+// widget finds them in the tables where it draws them.
+std::string LinkLine(sender::Link link) {
+  switch (link) {
+    case sender::Link::kConnecting:
+      return std::string(i18n::Key("connecting…"));
+    case sender::Link::kConnected:
+      return std::string(i18n::Key("connected"));
+    case sender::Link::kPaused:
+      return std::string(i18n::Key("server paused"));
+    case sender::Link::kOffline:
+      return std::string(i18n::Key("server offline"));
+    case sender::Link::kClosed:
+      return std::string(i18n::Key("server closed"));
+    case sender::Link::kOtherClient:
+      return std::string(i18n::Key("another client active"));
+    case sender::Link::kSignedOut:
+      return std::string(i18n::Key("not signed in"));
+  }
+  return std::string(sender::String(link));
+}
+
 }  // namespace
 
 void Tick(Controller& app) {
@@ -445,7 +469,7 @@ void Tick(Controller& app) {
   run.facts.status = app.link.status.load();
   app.capture.tickAt = run.facts.began;
   run.snapshot.ts = UnixMillis(run.facts.now);
-  run.info.link = app.link.sender ? std::string(sender::String(app.link.sender->Link())) : std::string();
+  run.info.link = app.link.sender ? LinkLine(app.link.sender->Link()) : std::string();
   run.info.readAccuracy = app.settings.Get()->readAccuracy;
   run.info.expInTowns = app.settings.Get()->expInTowns;
   run.info.meterPaused = app.settings.Get()->meterPaused;

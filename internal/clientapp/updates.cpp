@@ -10,10 +10,10 @@
 
 namespace bd::clientapp {
 
-void UpdateNote(Controller& app, std::string_view text, update::Tone tone) {
+void UpdateNote(Controller& app, const update::Said& text, update::Tone tone) {
   std::chrono::milliseconds shown = tone == update::Tone::kNeutral ? std::chrono::milliseconds(kUpdateNoteLong)
                                                                    : std::chrono::milliseconds(kUpdateNoteShort);
-  app.widget->SetUpdateNote(feature::Text(text), static_cast<int>(tone), shown);
+  app.widget->SetUpdateNote(feature::Text(text.key, text.values), static_cast<int>(tone), shown);
 }
 
 void CheckUpdate(Controller& app, bool manual) {
@@ -36,10 +36,10 @@ void CheckUpdate(Controller& app, bool manual) {
   update::Updater u;
   u.checkHttp = server->HTTPClient(update::kCheckTimeout);
   u.downloadHttp = server->HTTPClient(update::kDownloadTimeout);
-  u.ask = [&w](const std::string& text, const std::vector<std::string>& buttons) {
-    return w.Ask(feature::Text(text), std::vector<feature::Text>(buttons.begin(), buttons.end()));
+  u.ask = [&w](const update::Said& text, const std::vector<std::string>& buttons) {
+    return w.Ask(feature::Text(text.key, text.values), std::vector<feature::Text>(buttons.begin(), buttons.end()));
   };
-  u.note = [&app](const std::string& text, update::Tone tone) { UpdateNote(app, text, tone); };
+  u.note = [&app](const update::Said& text, update::Tone tone) { UpdateNote(app, text, tone); };
   u.launch = [](const std::filesystem::path& installer) {
     return update::LaunchInstaller(platform::Get().System(), installer);
   };

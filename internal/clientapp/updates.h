@@ -31,6 +31,6 @@ void CheckUpdate(Controller& app, bool manual);
 void PushedUpdate(Controller& app, std::string_view version, WallTime now);
 
 // UpdateNote shows an update note in the widget for its tone's time.
-void UpdateNote(Controller& app, std::string_view text, update::Tone tone);
+void UpdateNote(Controller& app, const update::Said& text, update::Tone tone);
 
 }  // namespace bd::clientapp

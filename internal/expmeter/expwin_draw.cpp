@@ -31,8 +31,7 @@ void DrawExpSection(const gfx::Dc& dc, const ExpFrame& f) {
   const feature::ClientInfo& c = f.meter.client;
   const gfx::Slot dot = f.meter.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim;
   dc.Circle(18, 169, 4, t[dot]);
-  dc.Text(c.capture.English(), {28, 160, 226, 18}, t[gfx::kText], Font::kSmall, gfx::kAlignLeft);
-  dc.Text(c.link, {258, 160, f.linkW, 18}, t[gfx::kDim], Font::kSmall, gfx::kAlignRight);
+  widget::DrawStatusLine(dc, c, f.linkW);
   widget::DrawMeter(dc, f.meter, kFullMeterTop);
   const widget::Rect mapLine{14, kFullMeterTop + 172, 372, 18};
   if (!c.note.empty()) {

@@ -167,6 +167,9 @@ void ExpWindow::DrawNow() {
     h_.present(job, look);
   }
   ++paints_;
+  // The hints follow the layout and the view, which the running figures'
+  // pieces leave as they were.
+  if (ticking) return;
   if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) {
     std::vector<ui::Hint> hints = ExpWinHints(s.expWinBare, v, h_.hints ? h_.hints(v) : std::vector<ui::Hint>{});
     if (rtl) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "feature/text.h"
+#include "i18n/i18n.h"
 
 namespace bd::feature {
 namespace {
@@ -200,6 +201,25 @@ TEST(Text, EnglishFillsEveryPlaceholder) {
       {Text("{missing}"), "{missing}"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text.English(), c.want) << c.text.key;
+}
+
+// What the widget shows is the key's translation with the values filled in
+// afterwards; the English form, filled first, is no key of any table.
+TEST(Text, ShownTranslatesTheKeyThenFillsIt) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/de.json") return std::nullopt;
+    return R"({"Capturing · {backend}": "Aufnahme · {backend}", "Paused": "Pausiert"})";
+  });
+  i18n::Set("de");
+  const Text capture("Capturing · {backend}", {{"backend", "X11"}});
+  const std::string shown = capture.Shown(), english = capture.English(), paused = Text("Paused").Shown();
+  const std::string unknown = Text("No such text {x}", {{"x", "1"}}).Shown();
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(shown, "Aufnahme · X11");
+  EXPECT_EQ(english, "Capturing · X11");
+  EXPECT_EQ(paused, "Pausiert");
+  EXPECT_EQ(unknown, "No such text 1");
 }
 
 }  // namespace

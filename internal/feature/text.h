@@ -23,6 +23,10 @@ struct Text {
   bool Empty() const { return key.empty(); }
   // English is the key with its placeholders filled.
   std::string English() const;
+  // Shown is the key translated (i18n::T) with its placeholders filled
+  // afterwards: what a window draws (as it is, the values being names and
+  // numbers) and what a dialog or a notice shows.
+  std::string Shown() const;
 
   friend bool operator==(const Text&, const Text&) = default;
   // A text compared with a plain string is a mistake: compare English().

@@ -119,6 +119,12 @@ bool ExcludeOwnFromCapture(bool on) {
 namespace detail {
 
 bool Exclusions::Apply(platform::Platform& p, bool on) {
+  if (!on) {
+    // Nothing kept out by us: nothing to let back in, no window to look at
+    // (the tick asks this of every capture while the switch is off).
+    std::lock_guard lock(mu_);
+    if (set_.empty()) return true;
+  }
   platform::Desktop& d = p.Desktop();
   const std::vector<platform::WindowInfo> windows = Enumerate(d);
   const uint32_t own = p.System().ProcessId();

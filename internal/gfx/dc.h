@@ -216,7 +216,12 @@ class Dc {
   // right-to-left letter is embedded left-to-right in a mirrored context; a
   // text with one is embedded right-to-left while the interface language
   // reads right to left; otherwise it is returned as it is.
+  // In a right-to-left text each run of Latin letters and digits (an
+  // address, a figure with its unit, a Latin name) is isolated left to
+  // right besides (U+2066 ... U+2069), so that it keeps its own order. With marks, the byte
+  // place in text of each mark put in is added to it.
   std::string Dir(std::string_view text) const;
+  std::string Dir(std::string_view text, std::vector<size_t>* marks) const;
 
   // Device converts a logical value by the rounding rule.
   int Device(double v) const { return Round(v * s_); }

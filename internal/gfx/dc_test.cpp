@@ -462,6 +462,56 @@ TEST(DcText, RunsReadAsOneTextRightToLeft) {
   i18n::Set("en");
 }
 
+// In a right-to-left text each run of Latin letters and digits is isolated
+// left to right: an address keeps its colon between its numbers, a figure
+// its sign and unit, a name in brackets its brackets, and the Latin run
+// read first stands first on the right.
+TEST(DcText, LatinRunsInRightToLeftTextAreIsolatedLeftToRight) {
+  const std::string server = "\u0627\u0644\u062E\u0627\u062F\u0645";  // Arabic "the server"
+  i18n::Set("ar");
+  Scene rtl(1, 12, 12, true);
+  struct Case {
+    std::string text, want;
+  } cases[] = {
+      {server + " 127.0.0.1:8765", "\u202B" + server + " \u2066127.0.0.1:8765\u2069\u202C"},
+      {"+3.18% " + server, "\u202B\u2066+3.18%\u2069 " + server + "\u202C"},
+      {server + ": Velmadex (127.0.0.1)", "\u202B" + server + ": \u2066Velmadex (127.0.0.1)\u2069\u202C"},
+      {"Oskar \u00B7 " + server + " \u00B7 Lv 87.", "\u202B\u2066Oskar\u2069 \u00B7 " + server +
+                                                       " \u00B7 \u2066Lv 87\u2069.\u202C"},
+      {"\u202A127\u202C " + server, "\u202B\u202A127\u202C " + server + "\u202C"},  // marked already
+  };
+  for (const Case& c : cases) EXPECT_EQ(rtl.dc.Dir(c.text), c.want) << c.text;
+  // Drawn: the address reads left to right, right of nothing but the
+  // Arabic word, which stands first on the right.
+  const Theme& theme = ThemeOf(false);
+  Scene s(1, 300, 30, /*rtl=*/true);
+  const std::vector<Seg> runs = {{server + " ", kSegDim}, {"127.0.0.1", kSegLevel}, {":8765", kSegPercent}};
+  s.dc.DrawRuns(runs, {10, 0, 280, 30}, Font::kBody, false);
+  const auto word = Columns(s.canvas, SegColour(theme, kSegDim));
+  const auto host = Columns(s.canvas, SegColour(theme, kSegLevel));
+  const auto port = Columns(s.canvas, SegColour(theme, kSegPercent));
+  i18n::Set("en");
+  ASSERT_GE(word.first, 0);
+  ASSERT_GE(host.first, 0);
+  ASSERT_GE(port.first, 0);
+  EXPECT_LT(host.second, port.first);
+  EXPECT_LT(port.second, word.first);
+  // Two Latin runs of a list joined with " · " keep the list's order: the
+  // first stands right of the second (embedded, the pair read as one
+  // left-to-right piece and swapped).
+  i18n::Set("ar");
+  Scene list(1, 300, 30, /*rtl=*/true);
+  const std::vector<Seg> items = {
+      {server + " \u00B7 ", kSegDim}, {"2,503 EXP", kSegLevel}, {" \u00B7 ", kSegDim}, {"1.62M", kSegPercent}};
+  list.dc.DrawRuns(items, {10, 0, 280, 30}, Font::kBody, false);
+  const auto firstItem = Columns(list.canvas, SegColour(theme, kSegLevel));
+  const auto secondItem = Columns(list.canvas, SegColour(theme, kSegPercent));
+  i18n::Set("en");
+  ASSERT_GE(firstItem.first, 0);
+  ASSERT_GE(secondItem.first, 0);
+  EXPECT_LT(secondItem.second, firstItem.first);
+}
+
 // Too long for its box, a line of runs in a mirrored context is cut at its
 // end with "…" and stays inside the box; the watch hears of it once.
 TEST(DcText, RunsCutAsOneTextRightToLeft) {

@@ -20,6 +20,13 @@ constexpr std::string_view kEllipsis = "\u2026";
 constexpr std::string_view kLeftToRightEmbedding = "\u202A";
 constexpr std::string_view kRightToLeftEmbedding = "\u202B";
 constexpr std::string_view kPopDirection = "\u202C";
+// A Latin run inside a right-to-left text is isolated, not embedded: an
+// isolate counts as one neutral mark to the text around it, so the " · "
+// between two Latin runs takes the direction of the line (embedded, the
+// two runs and the dot between them were read as one left-to-right piece,
+// their order turned round).
+constexpr std::string_view kLeftToRightIsolate = "\u2066";
+constexpr std::string_view kPopIsolate = "\u2069";
 
 struct LayoutFree {
   void operator()(PangoLayout* l) const { g_object_unref(l); }
@@ -237,13 +244,112 @@ void SetTextWatch(std::function<void(const TextCut&)> watch) { Watch() = std::mo
 size_t TextCacheSize() { return Cache().Size(); }
 void ClearTextCache() { Cache().Clear(); }
 
-std::string Dc::Dir(std::string_view text) const {
+namespace {
+
+// CodeAt is the code point that starts at byte i of s and its length in
+// bytes (a broken sequence counts as one byte).
+std::pair<uint32_t, size_t> CodeAt(std::string_view s, size_t i) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const uint32_t c = b[i];
+  if (c >= 0xF0 && i + 3 < s.size()) {
+    return {((c & 0x07) << 18) | ((b[i + 1] & 0x3F) << 12) | ((b[i + 2] & 0x3F) << 6) | (b[i + 3] & 0x3F), 4};
+  }
+  if (c >= 0xE0 && i + 2 < s.size()) return {((c & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F), 3};
+  if (c >= 0xC0 && i + 1 < s.size()) return {((c & 0x1F) << 6) | (b[i + 1] & 0x3F), 2};
+  return {c, 1};
+}
+
+// A Latin run's body: letters of the Latin script and digits.
+bool LatinCore(uint32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+// What a Latin run holds between its letters and digits: the dots and
+// colons of an address or a version, the signs and units of a figure, the
+// spaces between the words of a name.
+bool LatinInner(uint32_t c) {
+  switch (c) {
+    case ' ': case '.': case ':': case ',': case '/': case '-': case '+': case '%': case '~': case '#':
+    case '\'': case '_': case '(': case ')': case 0x2013 /* – */: case 0x2212 /* − */: case 0xD7 /* × */:
+    case 0x2192 /* → */:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A run may begin with a sign ("+3.18%", "~12", "(srv)"), never with a
+// separator.
+bool LatinLead(uint32_t c) { return c == '+' || c == '-' || c == '~' || c == '#' || c == '(' || c == 0x2212; }
+
+bool HasDirectionMark(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto [c, len] = CodeAt(text, i);
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return true;
+    i += len;
+  }
+  return false;
+}
+
+// MarkLatinRuns isolates each run of Latin letters and digits of a
+// right-to-left text left to right ("127.0.0.1:8765", "Lv 87", "+3.18%",
+// "Free Market 1"), so that the bidirectional algorithm keeps the run's
+// own order among the right-to-left words: unmarked, an address in Arabic
+// text had its colon taken for a separator of the words around it, and a
+// name with a figure was read in two pieces. Each inserted mark's byte
+// place in text is added to marks when given.
+std::string MarkLatinRuns(std::string_view text, std::vector<size_t>* marks) {
+  std::string out;
+  out.reserve(text.size() + 12);
+  size_t i = 0;
+  while (i < text.size()) {
+    auto [c, len] = CodeAt(text, i);
+    bool starts = LatinCore(c);
+    if (!starts && LatinLead(c) && i + len < text.size()) starts = LatinCore(CodeAt(text, i + len).first);
+    if (!starts) {
+      out.append(text.substr(i, len));
+      i += len;
+      continue;
+    }
+    // The run: from i while letters, digits and their inner marks follow,
+    // ending after its last letter or digit (or a closing sign: "%", ")").
+    size_t end = i, j = i;
+    int open = 0;
+    while (j < text.size()) {
+      const auto [d, dl] = CodeAt(text, j);
+      if (!LatinCore(d) && !LatinInner(d)) break;
+      if (d == '(') ++open;
+      if (LatinCore(d) || d == '%' || (d == ')' && open > 0)) end = j + dl;
+      if (d == ')' && open > 0) --open;
+      j += dl;
+    }
+    if (marks != nullptr) marks->push_back(i);
+    out += kLeftToRightIsolate;
+    out.append(text.substr(i, end - i));
+    if (marks != nullptr) marks->push_back(end);
+    out += kPopIsolate;
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Dc::Dir(std::string_view text) const { return Dir(text, nullptr); }
+
+std::string Dc::Dir(std::string_view text, std::vector<size_t>* marks) const {
   if (!HasRtlLetter(text)) {
     if (!rtl_) return std::string(text);
+    if (marks != nullptr) marks->push_back(0);
     return std::string(kLeftToRightEmbedding) + std::string(text) + std::string(kPopDirection);
   }
   if (!i18n::RTL()) return std::string(text);
-  return std::string(kRightToLeftEmbedding) + std::string(text) + std::string(kPopDirection);
+  if (marks != nullptr) marks->push_back(0);
+  // A text that carries its own marks already is taken as it is marked.
+  const std::string inner =
+      HasDirectionMark(text) ? std::string(text) : MarkLatinRuns(text, marks);
+  return std::string(kRightToLeftEmbedding) + inner + std::string(kPopDirection);
 }
 
 std::string Dc::Shown(std::string_view text) const { return Dir(i18n::T(text)); }
@@ -376,12 +482,18 @@ static RunText JoinRuns(const Dc& dc, std::span<const Seg> runs, const std::func
     out.spans.push_back({joined.size(), joined.size() + t.size(), SegColour(dc.theme(), run.kind), runFont(run)});
     joined += t;
   }
-  out.shown = dc.Dir(joined);
-  // Dir adds one mark before the text and one after, or none.
-  const size_t lead = out.shown.size() == joined.size() ? 0 : kLeftToRightEmbedding.size();
+  std::vector<size_t> marks;
+  out.shown = dc.Dir(joined, &marks);
+  // Each mark Dir put in (of three bytes, as every embedding and isolate mark) moves
+  // the runs after it; a mark at a run's edge stays outside the run.
+  auto moved = [&marks](size_t at) {
+    size_t before = 0;
+    for (size_t m : marks) before += m < at || (m == 0 && at == 0) ? 1 : 0;
+    return at + before * kLeftToRightEmbedding.size();
+  };
   for (auto& span : out.spans) {
-    span.from += lead;
-    span.to += lead;
+    span.from = moved(span.from);
+    span.to = moved(span.to);
   }
   return out;
 }
@@ -474,6 +586,8 @@ void Dc::DrawRuns(std::span<const Seg> runs, Rect r, Font font, bool alignRight)
 }
 
 void Dc::Line(std::span<const Seg> left, std::span<const Seg> right, Font font, Rect r, Font rightFont) const {
+  // Both sides lie in the box: out of reach, the right one is not measured.
+  if (const Box m = Mirror(Convert(r)); OutsideClip(m.l, m.t, m.r, m.b)) return;
   int reserved = 0;
   if (!right.empty()) {
     DrawRuns(right, r, rightFont, /*alignRight=*/true);

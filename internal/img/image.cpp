@@ -14,6 +14,10 @@ std::shared_ptr<uint8_t[]> Alloc(std::size_t n, uint8_t value = 0) {
   return buf;
 }
 
+// Unset returns n bytes as the memory held them, for a caller that writes
+// every one at once (a copy): clearing them first would be wasted.
+std::shared_ptr<uint8_t[]> Unset(std::size_t n) { return std::shared_ptr<uint8_t[]>(new uint8_t[n == 0 ? 1 : n]); }
+
 }  // namespace
 
 Image::Image(Rect bounds) : bounds_(bounds.Empty() ? Rect{} : bounds) {
@@ -39,7 +43,12 @@ Image Image::View(Rect r) const {
 }
 
 Image Image::Clone() const {
-  Image c(bounds_);
+  // Every pixel is copied: the new picture is not cleared first.
+  Image c;
+  c.bounds_ = bounds_.Empty() ? Rect{} : bounds_;
+  c.stride_ = 4 * static_cast<std::ptrdiff_t>(bounds_.Dx());
+  c.buf_ = Unset(static_cast<std::size_t>(c.stride_) * c.bounds_.Dy());
+  c.origin_ = c.buf_.get();
   for (int y = bounds_.y0; y < bounds_.y1; ++y) std::memcpy(c.Row(y), Row(y), 4 * bounds_.Dx());
   return c;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "base/space.h"
+#include "i18n/i18n.h"
 #include "resolver/resolver.h"
 
 namespace bd::mapnav {
@@ -100,7 +101,7 @@ NavWorked NavInfoOf(std::string_view name, bool have, bool asking, std::string_v
       if (std::find(board.begin(), board.end(), here) == board.end()) continue;
       if (k + 1 < count) n.next = steps[size_t(k + 1)].mapName;
       n.left = count - 1 - k;
-      n.line = "On board: " + steps[size_t(k)].transport;
+      n.line = i18n::F("On board: {transport}", {"transport", steps[size_t(k)].transport});
       return w;
     }
     spin(kNavOffRoute);
@@ -138,14 +139,14 @@ NavWorked NavInfoOf(std::string_view name, bool have, bool asking, std::string_v
   if (!s.transport.empty()) {
     n.line = s.how;
   } else if (!s.placed) {
-    n.line = "Find the way to " + n.next + " (not on the minimap)";
+    n.line = i18n::F("Find the way to {map} (not on the minimap)", {"map", n.next});
   } else if (wasRead && read.ok) {
     const double px = (s.x - band.x) / (band.w == 0 ? 1 : band.w);
     const double py = (s.y - band.y) / (band.h == 0 ? 1 : band.h);
     const navigate::Way way = navigate::Direction(read.pic.Dx(), read.pic.Dy(), read.x, read.y, px, py);
     n.dir = way.dir;
     n.near = way.arrived;
-    n.line = "Portal: " + s.portal;
+    n.line = i18n::F("Portal: {portal}", {"portal", s.portal});
   } else {
     spin(kNavOpenMinimap);
   }

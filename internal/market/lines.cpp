@@ -79,10 +79,12 @@ std::string StoreTagLabel(std::string_view tag) {
 std::string Age(int64_t t, int64_t now) {
   if (t <= 0) return "";
   const int64_t s = (now - t) / 1000;
-  if (s < 90) return "now";
-  if (s < 5400) return std::to_string(s / 60) + " min";
-  if (s >= 172800) return std::to_string(s / 86400) + " d";
-  return std::to_string(s / 3600) + " h";
+  // In the player's language, its units and plurals included: the Seen
+  // column draws it as it is, and the notes fill it in.
+  if (s < 90) return i18n::T("now");
+  if (s < 5400) return i18n::N("{n} min", "{n} min", s / 60, std::to_string(s / 60));
+  if (s >= 172800) return i18n::N("{n} d", "{n} d", s / 86400, std::to_string(s / 86400));
+  return i18n::N("{n} h", "{n} h", s / 3600, std::to_string(s / 3600));
 }
 
 std::string StoreNote(int64_t now, const protocol::MarketListing& l) {
@@ -164,7 +166,7 @@ std::vector<ui::CardLine> CardLines(int64_t now, int width, const ui::TextMeasur
     lines.push_back(
         ValueLine("Slots left", std::to_string(l.upgradesLeft) + " / " + std::to_string(l.cleanSlots), gfx::kSegText));
   }
-  lines.push_back(ValueLine("Price", ui::Thousands(l.price) + " mesos", gfx::kSegPrice));
+  lines.push_back(ValueLine("Price", i18n::N("{n} mesos", "{n} mesos", l.price, ui::Thousands(l.price)), gfx::kSegPrice));
   if (l.qty > 1 || l.bundle > 1) {
     std::string q = std::to_string(l.qty);
     if (l.bundle >= 2) q += " \u00d7 " + std::to_string(l.bundle);

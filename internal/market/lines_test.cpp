@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::market {
 namespace {
 
@@ -143,6 +145,32 @@ TEST(MarketLines, Ages) {
                         {172'799'000, "47 h"}, {172'800'000, "2 d"}, {-5000, "now"}};
   for (const Case& c : cases) EXPECT_EQ(Age(kNow - c.ago, kNow), c.want) << c.ago;
   EXPECT_EQ(Age(0, kNow), "");
+}
+
+// The Seen column's ages are counts of the player's language: its words
+// and its plural forms (Russian's three), not an English unit after a
+// number.
+TEST(MarketLines, AgesInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ru.json") return std::nullopt;
+    return R"({"now": "сейчас",
+               "{n} min": {"one": "{n} минута", "few": "{n} минуты", "many": "{n} минут", "other": "{n} минут"},
+               "{n} h": {"one": "{n} час", "few": "{n} часа", "many": "{n} часов", "other": "{n} часов"},
+               "{n} d": {"one": "{n} день", "few": "{n} дня", "many": "{n} дней", "other": "{n} дней"}})";
+  });
+  i18n::Set("ru");
+  struct Case {
+    int64_t ago;  // ms
+    std::string want;
+  };
+  const Case cases[] = {{1'000, "сейчас"},         {60'000 * 21, "21 минута"}, {60'000 * 3, "3 минуты"},
+                        {60'000 * 11, "11 минут"}, {3'600'000 * 2, "2 часа"},  {3'600'000 * 25, "25 часов"},
+                        {86'400'000 * 5, "5 дней"}};
+  std::vector<std::string> got;
+  for (const Case& c : cases) got.push_back(Age(kNow - c.ago, kNow));
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(got[i], cases[i].want) << cases[i].ago;
 }
 
 TEST(MarketLines, PlaceLines) {

@@ -55,7 +55,7 @@ void PxStepper(const gfx::Dc& dc, Rect minus, Rect plus, std::string_view label,
   dc.Text(label, {14, minus.y, minus.x - 22 - 14, minus.h}, t[gfx::kText], Font::kBody);
   const bool lowest = value <= kSideMin, highest = value >= kSideMax;
   ui::Button(dc, minus, "\u2212", false, lowest, hover == minusId && !lowest);
-  dc.Text(std::to_string(value) + " px", {minus.x + minus.w, minus.y, 56, minus.h}, t[gfx::kText], Font::kSmall,
+  dc.Text(i18n::F("{n} px", {"n", std::to_string(value)}), {minus.x + minus.w, minus.y, 56, minus.h}, t[gfx::kText], Font::kSmall,
           gfx::kAlignCenter);
   ui::Button(dc, plus, "+", false, highest, hover == plusId && !highest);
 }

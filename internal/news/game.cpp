@@ -612,7 +612,8 @@ void GameTab::Tip() {
       dc_.Fill({b.x + 12, ly + 11, tw, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
     } else if (line.inLevel) {
       if (line.level > 0) {
-        dc_.Text("Lv " + std::to_string(line.level), {b.x + 12, ly, 60, 22}, t[gfx::kOrange], Font::kScSmall);
+        dc_.Text(i18n::F("Lv {level}", {"level", std::to_string(line.level)}), {b.x + 12, ly, 60, 22}, t[gfx::kOrange],
+                 Font::kScSmall);
       }
       dc_.DrawSegsLeft(line.segs, {b.x + 72, ly, bw - 84, 22}, 0, Font::kScSmall);
     } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "i18n/i18n.h"
 #include "ui/window_helpers.h"
 
 namespace bd::prices {
@@ -77,10 +78,10 @@ Runs Count(int64_t n) { return {Run(std::to_string(n), gfx::kSegQty)}; }
 Runs Muted(std::string_view text) { return {Run(std::string(text), gfx::kSegDim)}; }
 
 std::string AgeLabel(int64_t s) {
-  if (s < 90) return "now";
-  if (s < 5400) return std::to_string(s / 60) + " min";
-  if (s >= 172800) return std::to_string(s / 86400) + " d";
-  return std::to_string(s / 3600) + " h";
+  if (s < 90) return i18n::T("now");
+  if (s < 5400) return i18n::N("{n} min", "{n} min", s / 60, std::to_string(s / 60));
+  if (s >= 172800) return i18n::N("{n} d", "{n} d", s / 86400, std::to_string(s / 86400));
+  return i18n::N("{n} h", "{n} h", s / 3600, std::to_string(s / 3600));
 }
 
 std::string BonusLabel(const BonusValue& b) {

@@ -47,7 +47,7 @@ Result<void> PlatformKeys::Register(const Hotkey& k) {
 
 void PlatformKeys::Unregister() { (void)p_.Input().UnregisterHotkey(window_, kShadesHotkey); }
 
-std::string ShadesKey::refused(const Hotkey& k) {
+std::string RefusedNote(const Hotkey& k) {
   return i18n::F("{key} is used by another program: choose another.", {"key", KeyName(k)});
 }
 
@@ -71,7 +71,7 @@ bool ShadesKey::Register() {
 }
 
 void ShadesKey::RegisterSaved() {
-  if (!Register()) note_ = refused(h_.read());
+  if (!Register()) note_ = RefusedNote(h_.read());
 }
 
 void ShadesKey::StartCapture() {
@@ -109,7 +109,7 @@ bool ShadesKey::Capture(uint32_t vk, uint32_t mods) {
     // Another program holds it: the old shortcut comes back.
     h_.store(old);
     Register();
-    note_ = refused(next);
+    note_ = RefusedNote(next);
   }
   if (h_.save) h_.save();
   return true;

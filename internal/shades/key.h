@@ -22,6 +22,10 @@ inline constexpr std::chrono::milliseconds kQuiet{500};
 // KeyName is a shortcut's name as the user reads it ("Ctrl+Shift+S").
 std::string KeyName(const settingsfile::Hotkey& k);
 
+// RefusedNote is the page's note for a shortcut another program holds, in
+// the player's language with the key named in it.
+std::string RefusedNote(const settingsfile::Hotkey& k);
+
 // Keys is what the shortcut needs of the window system.
 class Keys {
  public:
@@ -94,7 +98,6 @@ class ShadesKey {
 
  private:
   void unregister();
-  static std::string refused(const settingsfile::Hotkey& k);
 
   Keys& keys_;
   Hooks h_;

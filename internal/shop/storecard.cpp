@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "i18n/i18n.h"
 #include "ui/window_helpers.h"
 
 namespace bd::shop {
@@ -67,7 +68,7 @@ std::vector<CardLine> StoreRowCard(const ScanRow& row) {
     lines.push_back(StatLine(stat));
   }
   if (slots && *slots >= 0) lines.push_back(Labelled("Slots left", std::to_string(*slots), gfx::kSegText));
-  if (row.price > 0) lines.push_back(Labelled("Price", ui::Thousands(row.price) + " mesos", gfx::kSegPrice));
+  if (row.price > 0) lines.push_back(Labelled("Price", i18n::N("{n} mesos", "{n} mesos", row.price, ui::Thousands(row.price)), gfx::kSegPrice));
   if (row.qty > 1 || row.bundle > 1) {
     std::string value = std::to_string(row.qty < 2 ? 1 : row.qty);
     if (row.bundle >= 2) value += " × " + std::to_string(row.bundle);

@@ -73,8 +73,9 @@ void DrawSkill(const gfx::Dc& dc, const std::vector<SkillLine>& lines, int w, in
   }
   std::string level;
   if (info.level > 0) {
-    level = "Lv " + std::to_string(info.level);
-    if (info.skill.maxLevel > 0) level += " / " + std::to_string(info.skill.maxLevel);
+    level = info.skill.maxLevel > 0 ? i18n::F("Lv {level} / {max}", {"level", std::to_string(info.level), "max",
+                                                                    std::to_string(info.skill.maxLevel)})
+                                    : i18n::F("Lv {level}", {"level", std::to_string(info.level)});
   } else {
     level = i18n::T("not learnt");
   }
@@ -100,7 +101,10 @@ void DrawSkill(const gfx::Dc& dc, const std::vector<SkillLine>& lines, int w, in
     if (l.rule) {
       dc.Fill({12, y + 9, c, 1}, t[gfx::kLine], 0, t[gfx::kLine]);
     } else if (l.inLevel) {
-      if (l.level > 0) dc.Text("Lv " + std::to_string(l.level), {12, y, 38, kLineH}, t[gfx::kOrange], kLineFont);
+      if (l.level > 0) {
+        dc.Text(i18n::F("Lv {level}", {"level", std::to_string(l.level)}), {12, y, 38, kLineH}, t[gfx::kOrange],
+                kLineFont);
+      }
       const Line runs = l.segs.empty() ? SkillSegs(l.text, gfx::kSegText) : l.segs;
       DrawSegsLeft(dc, runs, {56, y, w - 68, kLineH}, l.lit ? t[gfx::kAccent] : t[gfx::kText], kLineFont);
     } else if (l.kind == 1) {

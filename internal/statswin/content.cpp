@@ -30,14 +30,15 @@ std::pair<std::string, bool> RecordsSort(const settingsfile::Settings& s) {
   return {key.empty() ? std::string("level") : key, s.Get(kStatsSortAsc)};
 }
 
-// The level head line above the runs of one starting level.
+// The level head line above the runs of one starting level: one text of
+// the player's language, its parts in the order it puts them (joined from
+// pieces, a right-to-left line read its parts out of order).
 std::string LevelHeadText(const expstats::LevelHead& h) {
-  const std::string sep = "  \u00B7  ";
   const std::string level = h.Level > 0 ? std::to_string(h.Level) : std::string("?");
   const std::string rate = h.Sec > 0 ? expstats::Compact(h.PerHour()) : std::string(kUnknown);
-  return i18n::F("Lv {level}", {"level", level}) + sep +
-         i18n::N("{n} run", "{n} runs", h.Runs, std::to_string(h.Runs)) + sep +
-         i18n::F("{gain} EXP", {"gain", expstats::Num(static_cast<double>(h.Gain))}) + sep + rate + "/h";
+  return i18n::F("Lv {level}  \u00B7  {runs}  \u00B7  {gain} EXP  \u00B7  {rate}/h",
+                 {"level", level, "runs", i18n::N("{n} run", "{n} runs", h.Runs, std::to_string(h.Runs)), "gain",
+                  expstats::Num(static_cast<double>(h.Gain)), "rate", rate});
 }
 
 }  // namespace
@@ -203,7 +204,9 @@ int DrawStatsRecords(const Painting& p, int y, const Selection& sel) {
   for (const expstats::RecordLine& line : page.lines) {
     if (line.Head) {
       dc.Fill({r.x, z, r.w, 22}, t[gfx::kHover], 0, t[gfx::kHover]);
-      dc.Text(LevelHeadText(*line.Head), {r.x + 4, z, r.w - 8, 22}, t[gfx::kText], gfx::Font::kScTiny,
+      const std::string head = LevelHeadText(*line.Head);
+      const i18n::Verbatim asIs;  // translated as it was made
+      dc.Text(head, {r.x + 4, z, r.w - 8, 22}, t[gfx::kText], gfx::Font::kScTiny,
               gfx::kAlignLeft | gfx::kAlignCut);
     } else if (line.Rec) {
       int x = r.x;

@@ -15,7 +15,8 @@ std::string Hours(double sec) { return expstats::Fixed(sec / 3600, sec < 36000 ?
 
 std::string StatsRuns(const expstats::Totals& t) {
   const auto n = static_cast<int64_t>(t.Runs);
-  return i18n::N("{n} run", "{n} runs", n, std::to_string(n)) + " \u00B7 " + i18n::F("{h} h", {"h", Hours(t.Sec)});
+  // One text, so a right-to-left language orders the count and the hours.
+  return i18n::F("{runs} \u00B7 {h} h", {"runs", i18n::N("{n} run", "{n} runs", n, std::to_string(n)), "h", Hours(t.Sec)});
 }
 
 std::pair<std::string, bool> StatsChange(bool known, bool againstSolo, double pct) {
@@ -77,7 +78,7 @@ std::vector<std::string> AllPartyLines(std::span<const expstats::Group> groups) 
   std::vector<std::string> out;
   for (const expstats::Group& g : groups) {
     if (g.T.Sec <= 0) continue;
-    out.push_back(StatsPartyName(g.Key) + "\t" + PerHourText(g.T) + " \u00B7 " + i18n::F("{h} h", {"h", Hours(g.T.Sec)}));
+    out.push_back(StatsPartyName(g.Key) + "\t" + i18n::F("{rate} \u00B7 {h} h", {"rate", PerHourText(g.T), "h", Hours(g.T.Sec)}));
   }
   return out;
 }
@@ -93,9 +94,12 @@ std::vector<std::string> PartLines(std::span<const expstats::MapPart> parts,
       break;
     }
     const expstats::MapPart& p = parts[static_cast<size_t>(i)];
-    std::string line = (name ? name(p.Map) : std::string()) + "\t" + PerHourText(p.T) + " \u00B7 " +
-                       i18n::F("{h} h", {"h", Hours(p.T.Sec)});
-    if (const expstats::Group* main = MainParty(p.Parties)) line += " \u00B7 " + StatsPartyName(main->Key);
+    const std::string rate = PerHourText(p.T), hours = Hours(p.T.Sec);
+    const expstats::Group* main = MainParty(p.Parties);
+    std::string line = (name ? name(p.Map) : std::string()) + "\t" +
+                       (main ? i18n::F("{rate} \u00B7 {h} h \u00B7 {party}",
+                                       {"rate", rate, "h", hours, "party", StatsPartyName(main->Key)})
+                             : i18n::F("{rate} \u00B7 {h} h", {"rate", rate, "h", hours}));
     out.push_back(std::move(line));
   }
   return out;

@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "gfx/palette.h"
 #include "gfx/pictures.h"
+#include "i18n/i18n.h"
 #include "ui/scale.h"
 #include "ui/window_helpers.h"
 
@@ -134,7 +135,7 @@ void Stepper(const Dc& dc, Rect minus, std::string_view label, Rect plus, int64_
   dc.Text(label, {14, minus.y, minus.x - 22, minus.h}, t[kText], Font::kBody);
   Button(dc, minus, "\u2212", false, disabled, hotMinus);
   Button(dc, plus, "+", false, disabled, hotPlus);
-  const std::string value = ms <= 0 ? "\u2014" : std::to_string(ms) + " ms";
+  const std::string value = ms <= 0 ? "\u2014" : i18n::F("{ms} ms", {"ms", std::to_string(ms)});
   dc.Text(value, {minus.x + minus.w, minus.y, plus.x - minus.x - minus.w, minus.h}, t[kText], Font::kSmall,
           kAlignCenter);
 }

@@ -1,9 +1,8 @@
 #include "update/run.h"
 
-#include <fmt/format.h>
-
 #include "applog/log.h"
 #include "base/format.h"
+#include "i18n/i18n.h"
 
 namespace bd::update {
 namespace fs = std::filesystem;
@@ -31,13 +30,24 @@ bool Gate::WantPush(std::string_view pushed, std::string_view running, int64_t a
   return !failedVersions_.contains(std::string(pushed));
 }
 
-void Gate::MarkFailed(const Offer& offer, std::string note) {
+std::string Said::English() const {
+  std::string out = key;
+  for (const auto& [name, value] : values) {
+    const std::string mark = "{" + name + "}";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + value.size())) {
+      out.replace(at, mark.size(), value);
+    }
+  }
+  return out;
+}
+
+void Gate::MarkFailed(const Offer& offer, Said note) {
   std::lock_guard lock(mu_);
   failed_[OfferKey(offer)] = std::move(note);
   failedVersions_.insert(offer.version);
 }
 
-std::optional<std::string> Gate::FailedNote(const Offer& offer) const {
+std::optional<Said> Gate::FailedNote(const Offer& offer) const {
   std::lock_guard lock(mu_);
   auto it = failed_.find(OfferKey(offer));
   if (it == failed_.end()) return std::nullopt;
@@ -59,7 +69,7 @@ void Updater::Run(std::string_view base) const {
     return;
   }
   if (!checked->offer || !checked->newer) {
-    if (manual) note(fmt::format("Brannockdale {} is up to date", version), Tone::kGood);
+    if (manual) note(Said("Brannockdale {version} is up to date", {{"version", version}}), Tone::kGood);
     return;
   }
   const Offer& offer = *checked->offer;
@@ -75,12 +85,13 @@ void Updater::Run(std::string_view base) const {
   }
 
   applog::Logf("client: update {} available (running {})", offer.version, version);
-  if (manual) note(fmt::format("Brannockdale {} is available", offer.version), Tone::kGood);
+  if (manual) note(Said("Brannockdale {version} is available", {{"version", offer.version}}), Tone::kGood);
 
-  int answer = ask(fmt::format("Brannockdale {} is available (you have {}).\n\nUpdating is recommended: it brings the "
-                               "latest fixes and keeps the client working with the server.",
-                               offer.version, version),
-                   {"Update", "Remind me later"});
+  int answer = ask(Said("Brannockdale {version} is available (you have {running}).\n\nUpdating is recommended: it "
+                        "brings the latest fixes and keeps the client working with the server.",
+                        {{"version", offer.version}, {"running", version}}),
+                   // Keys of the widget's tables, translated where the dialog shows them.
+                   {std::string(i18n::Key("Update")), std::string(i18n::Key("Remind me later"))});
   if (answer != 0) {
     applog::Logf("client: update {} deferred (asked again in {} or at the next start)", offer.version,
                  Dur{kRemindLater});
@@ -88,7 +99,7 @@ void Updater::Run(std::string_view base) const {
     return;
   }
 
-  auto fail = [&](std::string text) {
+  auto fail = [&](Said text) {
     note(text, Tone::kProblem);
     if (gate != nullptr) gate->MarkFailed(offer, std::move(text));
   };
@@ -105,7 +116,8 @@ void Updater::Run(std::string_view base) const {
     int64_t pct = done * 100 / std::max<int64_t>(total, 1);
     if (pct == shown) return;
     shown = pct;
-    note(fmt::format("Downloading update {} · {}%", offer.version, pct), Tone::kNeutral);
+    note(Said("Downloading update {version} · {percent}%", {{"version", offer.version}, {"percent", std::to_string(pct)}}),
+         Tone::kNeutral);
   };
   auto file = Download(*downloadHttp, base, dir, progress, offer);
   if (!file) {

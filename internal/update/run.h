@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -42,6 +43,24 @@ enum class Tone {
   kNeutral = 0,  // progress
   kGood = 1,     // good news
   kProblem = 2,  // a problem
+};
+
+// Said is a text for the user as the run hands it over: its English form
+// with "{name}" placeholders, which is also its translation key, and the
+// placeholders' values (a version, a percentage). The widget translates
+// the key where it shows the text, then fills the values in.
+struct Said {
+  std::string key;
+  std::vector<std::pair<std::string, std::string>> values;
+
+  Said() = default;
+  Said(std::string_view k) : key(k) {}  // NOLINT: a plain text converts
+  Said(const char* k) : key(k) {}       // NOLINT
+  Said(std::string_view k, std::vector<std::pair<std::string, std::string>> v) : key(k), values(std::move(v)) {}
+
+  // English is the key with its values filled in: what the log says.
+  std::string English() const;
+  friend bool operator==(const Said&, const Said&) = default;
 };
 
 // Gate is the process-wide state of updates. Thread-safe.
@@ -78,16 +97,16 @@ class Gate {
 
   // MarkFailed remembers that an offer failed to verify, download or start,
   // with the note the user was shown; it is not tried again in this process.
-  void MarkFailed(const Offer& offer, std::string note);
+  void MarkFailed(const Offer& offer, Said note);
 
   // FailedNote is the note of an offer that failed before, or nullopt.
-  std::optional<std::string> FailedNote(const Offer& offer) const;
+  std::optional<Said> FailedNote(const Offer& offer) const;
 
  private:
   std::atomic<bool> asking_{false};
   std::atomic<int64_t> remindAt_{0};
   mutable std::mutex mu_;
-  std::map<std::string, std::string> failed_;  // offer key -> note; guarded by mu_
+  std::map<std::string, Said> failed_;  // offer key -> note; guarded by mu_
   std::set<std::string> failedVersions_;       // guarded by mu_
 };
 
@@ -97,8 +116,8 @@ struct Updater {
   std::shared_ptr<const ctl::HTTP> downloadHttp;  // for the download (kDownloadTimeout)
   // ask shows a question and returns the chosen button's index, -1 when the
   // question could not be shown.
-  std::function<int(const std::string& text, const std::vector<std::string>& buttons)> ask;
-  std::function<void(const std::string& text, Tone tone)> note;
+  std::function<int(const Said& text, const std::vector<std::string>& buttons)> ask;
+  std::function<void(const Said& text, Tone tone)> note;
   std::function<Result<void>(const std::filesystem::path& installer)> launch;
   std::function<void()> exit;  // closes the client for the update
   std::function<Result<void>(const Offer& offer)> verify;

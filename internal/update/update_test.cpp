@@ -284,6 +284,8 @@ struct RunFixture : ::testing::Test {
   Offer offer = MakeOffer(body, "0.1.200");
   std::vector<std::pair<std::string, Tone>> notes;
   std::vector<std::string> asked;
+  std::vector<Said> askedSaid;         // as handed over: the key and its values
+  std::vector<std::string> noteKeys;  // the notes' keys
   std::vector<fs::path> launched;
   int answer = 0;
   int exits = 0;
@@ -301,12 +303,16 @@ struct RunFixture : ::testing::Test {
     Updater u;
     u.checkHttp = Http();
     u.downloadHttp = Http();
-    u.ask = [this](const std::string& text, const std::vector<std::string>& buttons) {
-      asked.push_back(text);
+    u.ask = [this](const Said& text, const std::vector<std::string>& buttons) {
+      asked.push_back(text.English());
+      askedSaid.push_back(text);
       EXPECT_THAT(buttons, ::testing::ElementsAre("Update", "Remind me later"));
       return answer;
     };
-    u.note = [this](const std::string& t, Tone tone) { notes.emplace_back(t, tone); };
+    u.note = [this](const Said& t, Tone tone) {
+      notes.emplace_back(t.English(), tone);
+      noteKeys.push_back(t.key);
+    };
     u.launch = [this](const fs::path& p) {
       launched.push_back(p);
       return launchResult;
@@ -343,6 +349,13 @@ TEST_F(RunFixture, GoodOfferReachesTheInstaller) {
   for (const auto& [t, tone] : notes) downloadNotes += t.starts_with("Downloading update 0.1.200 · ");
   EXPECT_GE(downloadNotes, 1);
   EXPECT_EQ(notes[notes.size() - 2].first, "Downloading update 0.1.200 · 100%");
+  // The versions and the percentage travel beside the texts' keys, so the
+  // widget can translate the keys: none of them is filled in before.
+  EXPECT_THAT(askedSaid[0].key, HasSubstr("Brannockdale {version} is available (you have {running})."));
+  EXPECT_THAT(askedSaid[0].values, ::testing::ElementsAre(std::pair<std::string, std::string>{"version", "0.1.200"},
+                                                          std::pair<std::string, std::string>{"running", "0.1.123"}));
+  EXPECT_EQ(noteKeys[noteKeys.size() - 2], "Downloading update {version} · {percent}%");
+  EXPECT_THAT(noteKeys, ::testing::Contains("Brannockdale {version} is available"));
 }
 
 TEST_F(RunFixture, BadSignatureIsRefusedBeforeAnyDownloadAndNotRetried) {

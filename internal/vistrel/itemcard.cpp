@@ -72,7 +72,7 @@ std::vector<ui::CardLine> ItemCardBody(int width, const ui::TextMeasure& measure
 
   for (const protocol::ItemStat& s : full.stats) out.push_back(ItemLine(s.label, s.value, gfx::kSegText));
 
-  if (full.sell > 0) out.push_back(ItemLine("NPC shops pay", ui::Thousands(full.sell) + " meso", gfx::kSegPrice));
+  if (full.sell > 0) out.push_back(ItemLine("NPC shops pay", i18n::N("{n} meso", "{n} meso", full.sell, ui::Thousands(full.sell)), gfx::kSegPrice));
 
   if (withRate) {
     if (!drop.rate.empty()) {

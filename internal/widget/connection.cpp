@@ -1,8 +1,7 @@
 #include "widget/connection.h"
 
-#include <fmt/format.h>
-
 #include "base/url.h"
+#include "i18n/i18n.h"
 #include "settingsfile/settingsfile.h"
 
 namespace bd::widget {
@@ -56,7 +55,7 @@ SaveOutcome SaveConnection(std::string_view address, std::string_view token, con
   }
   if (!cb.onServerChange) return out;
   if (auto r = cb.onServerChange(out.connection); !r) {
-    out.alert = fmt::format("Could not save the server: {}", r.error().Message());
+    out.alert = i18n::F("Could not save the server: {error}", {"error", r.error().Message()});
     return out;
   }
   out.saved = true;

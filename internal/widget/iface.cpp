@@ -134,7 +134,7 @@ void Iface::SetClient(const feature::ClientInfo& info) {
     ticking = changed && clientHanded_ && TickingOnly(was, now);
     clientHanded_ = true;
     client_ = info;
-    if (!note_.text.empty() && Now() >= note_.until) {
+    if (!note_.text.Empty() && Now() >= note_.until) {
       note_ = {};
       changed = true;
       ticking = false;
@@ -193,7 +193,7 @@ void Iface::SetDisplay(const feature::DisplayState& state) {
 void Iface::Notify(const feature::Text& title, const feature::Text& text) {
   {
     std::lock_guard lock(mu_);
-    notice_ = {title.English(), text.English()};
+    notice_ = {title, text};
   }
   w_.Post(kAppNotice);
 }
@@ -248,14 +248,14 @@ AccountPrefs Iface::Account() const {
 void Iface::SetUpdateNote(const feature::Text& text, int tone, std::chrono::milliseconds shown) {
   {
     std::lock_guard lock(mu_);
-    note_ = {text.English(), tone, Now() + shown};
+    note_ = {text, tone, Now() + shown};
   }
   w_.Post(kAppRedraw);
 }
 
 std::optional<UpdateNote> Iface::Note() const {
   std::lock_guard lock(mu_);
-  if (note_.text.empty() || Now() >= note_.until) return std::nullopt;
+  if (note_.text.Empty() || Now() >= note_.until) return std::nullopt;
   return note_;
 }
 
@@ -272,8 +272,8 @@ int Iface::Ask(const feature::Text& text, const std::vector<feature::Text>& butt
     return -1;
   }
   auto q = std::make_shared<Question>();
-  q->text = text.English();
-  for (const feature::Text& b : buttons) q->buttons.push_back(b.English());
+  q->text = text;
+  q->buttons = buttons;
   {
     std::lock_guard lock(mu_);
     if (closed_ || w_.Done()) return -1;
@@ -306,7 +306,9 @@ void Iface::answerQuestions() {
       q = questions_.front();
       questions_.pop_front();
     }
-    const int answer = RunDialog(platform::Handle::kNone, q->text, "", q->buttons, 0);
+    std::vector<std::string> buttons;
+    for (const feature::Text& b : q->buttons) buttons.push_back(b.Shown());
+    const int answer = RunDialog(platform::Handle::kNone, q->text.Shown(), "", buttons, 0);
     std::lock_guard lock(q->mu);
     q->answer = answer;
     q->cv.notify_all();
@@ -323,13 +325,13 @@ int Iface::RunDialog(platform::Handle owner, std::string_view text, std::string_
 }
 
 void Iface::showNotice() {
-  std::pair<std::string, std::string> n;
+  std::pair<feature::Text, feature::Text> n;
   {
     std::lock_guard lock(mu_);
     n = notice_;
   }
-  const std::string title = CutUtf16(i18n::T(n.first), kNoticeTitleUnits);
-  const std::string body = CutUtf16(i18n::T(n.second), kNoticeBodyUnits);
+  const std::string title = CutUtf16(n.first.Shown(), kNoticeTitleUnits);
+  const std::string body = CutUtf16(n.second.Shown(), kNoticeBodyUnits);
   // The tray icon's id is 1; without a tray icon the notice is not shown
   // and nothing is reported.
   (void)w_.platform().Shell().ShowBalloon(w_.Window(), 1, title, body);

@@ -71,9 +71,10 @@ inline constexpr int kNoticeBodyUnits = 255;
 // units without splitting a character (a surrogate pair stays whole).
 std::string CutUtf16(std::string_view text, int units);
 
-// UpdateNote is the footer's update note, shown until its time.
+// UpdateNote is the footer's update note, shown until its time; its text
+// keeps its key and values, translated where it is drawn.
 struct UpdateNote {
-  std::string text;
+  feature::Text text;
   int tone = 0;
   WallTime until{};
 };
@@ -196,9 +197,11 @@ class Iface : public feature::Widget {
                 const std::vector<std::string>& buttons, int def);
 
  private:
+  // A question keeps its texts as keys and values until it is shown, so
+  // the dialog speaks the language of that moment.
   struct Question {
-    std::string text;
-    std::vector<std::string> buttons;
+    feature::Text text;
+    std::vector<feature::Text> buttons;
     std::mutex mu;
     std::condition_variable_any cv;
     std::optional<int> answer;  // the one-place answer queue
@@ -256,7 +259,7 @@ class Iface : public feature::Widget {
   bool clientHanded_ = false;  // a tick's record came: the next equal one draws nothing
   bool serverHanded_ = false;  // the same for the server's
   UpdateNote note_;
-  std::pair<std::string, std::string> notice_;
+  std::pair<feature::Text, feature::Text> notice_;
   std::deque<std::shared_ptr<Question>> questions_;
   bool closed_ = false;
 

@@ -9,6 +9,7 @@
 #include "base/clock.h"
 #include "base/proc.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "ui/theme.h"
 #include "platform/sim/sim_platform.h"
 #include "settingsfile/file.h"
@@ -247,6 +248,31 @@ TEST_F(IfaceTest, NoticesAreCutToTheTraysLimits) {
   EXPECT_EQ(balloon.text, std::string(255, 'b'));
 }
 
+// A notice keeps its texts' keys and values until it is shown: the key is
+// looked up, then the values are filled in (a notice flattened to English
+// first was no key of the table and showed in English).
+TEST_F(IfaceTest, ANoticeShowsInThePlayersLanguageWithItsValues) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/de.json") return std::nullopt;
+    return R"({"Signed in": "Angemeldet", "This PC is signed in as {email}.": "Dieser PC ist als {email} angemeldet."})";
+  });
+  Start();
+  platform::TrayIcon icon;
+  icon.window = widget_->Window();
+  icon.id = 1;
+  ASSERT_TRUE(sim_.Shell().AddTrayIcon(icon));
+  // After the start, where the widget settles its own language.
+  i18n::Set("de");
+  iface_->Notify("Signed in", feature::Text("This PC is signed in as {email}.", {{"email", "kim@example.com"}}));
+  const bool shown = Soon([&] { return !sim_.SimShell().Balloons().empty(); });
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  ASSERT_TRUE(shown);
+  const auto balloon = sim_.SimShell().Balloons().back();
+  EXPECT_EQ(balloon.title, "Angemeldet");
+  EXPECT_EQ(balloon.text, "Dieser PC ist als kim@example.com angemeldet.");
+}
+
 TEST_F(IfaceTest, AToolWindowFadesInOnTheWidgetsEffectsTimer) {
   sim_.SimShell().SetClientAnimations(true);
   std::atomic<platform::Handle> tool{platform::Handle::kNone};
@@ -276,7 +302,7 @@ TEST_F(IfaceTest, AToolWindowFadesInOnTheWidgetsEffectsTimer) {
 TEST_F(IfaceTest, TheUpdateNoteExpiresByTime) {
   iface_->SetUpdateNote("Downloading the update…", 0, 3s);
   ASSERT_TRUE(iface_->Note());
-  EXPECT_EQ(iface_->Note()->text, "Downloading the update…");
+  EXPECT_EQ(iface_->Note()->text.English(), "Downloading the update…");
   clock_.Advance(3s);
   EXPECT_FALSE(iface_->Note());
 }

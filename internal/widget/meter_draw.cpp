@@ -1,7 +1,7 @@
 #include "widget/meter_draw.h"
 
+#include <string>
 #include <tuple>
-#include <fmt/format.h>
 
 #include "i18n/i18n.h"
 #include "ui/controls.h"
@@ -74,9 +74,18 @@ void DrawExpButtons(const Dc& dc, const MeterFrame& f, const Controls& m, bool c
       dc.Text(glyph, *r, Ink(dc, gfx::kText), Font::kSymbol, gfx::kAlignCenter);
     }
     const int left = fewer->x + fewer->w;
-    dc.Text(fmt::format("{} min", c.sendMinutes), {left, fewer->y, more->x - left, fewer->h}, Ink(dc, gfx::kText),
-            Font::kMeterLabel, gfx::kAlignCenter);
+    dc.Text(i18n::N("{n} min", "{n} min", c.sendMinutes, std::to_string(c.sendMinutes)),
+            {left, fewer->y, more->x - left, fewer->h}, Ink(dc, gfx::kText), Font::kMeterLabel, gfx::kAlignCenter);
   }
+}
+
+void DrawStatusLine(const Dc& dc, const feature::ClientInfo& c, int linkW) {
+  {
+    const std::string shown = c.capture.Shown();
+    const i18n::Verbatim asIs;
+    dc.Text(shown, {28, 160, 226, 18}, Ink(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
+  }
+  dc.Text(c.link, {258, 160, linkW, 18}, Ink(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight);
 }
 
 }  // namespace bd::widget

@@ -34,5 +34,11 @@ void DrawMeter(const gfx::Dc& dc, const MeterFrame& f, int top);
 // buttons show their icons only.
 void DrawExpButtons(const gfx::Dc& dc, const MeterFrame& f, const Controls& m, bool compact);
 
+// DrawStatusLine draws the capture line and the server link above the
+// meter (the EXP tab, the landing and the EXP Meter's window alike): the
+// capture line comes as a key and its values (the capturer's name), so it
+// is translated before they are filled in and drawn as it then is.
+void DrawStatusLine(const gfx::Dc& dc, const feature::ClientInfo& c, int linkW);
+
 
 }  // namespace bd::widget

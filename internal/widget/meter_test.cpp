@@ -102,6 +102,26 @@ TEST(Meter, EdgeCases) {
   EXPECT_EQ(m.cells[kRowRate].value[0].kind, kMeterRate);
 }
 
+// Times and minutes come in the player's language, units included: built
+// in English ("8h 18m", "10 min") they could not be looked up.
+TEST(Meter, TimesAndMinutesInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ru.json") return std::nullopt;
+    return R"({"{hours}h {minutes}m": "{hours} ч {minutes} м", "{minutes}m {seconds}s": "{minutes} м {seconds} с",
+               "{n} min": {"one": "{n} минута", "few": "{n} минуты", "many": "{n} минут", "other": "{n} минут"}})";
+  });
+  i18n::Set("ru");
+  const std::string hours = Uptime(3 * 3600 + 5 * 60);
+  const std::string minutes = Uptime(12 * 60 + 5);
+  const MeterLines m = ExpMeter(false, Measuring());
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(hours, "3 ч 05 м");
+  EXPECT_EQ(minutes, "12 м 05 с");
+  EXPECT_EQ(Text(m.cells[kRowTime].value), "12 м 05 с");
+  EXPECT_EQ(Uptime(3 * 3600 + 5 * 60), "3h 05m") << "English again once the language is";
+}
+
 TEST(Meter, ShownRows) {
   EXPECT_EQ(ShownRows(false, false), (std::vector<MeterRow>{kRowGained, kRowTime, kRowRate, kRowLevelUp}));
   EXPECT_EQ(ShownRows(false, true), (std::vector<MeterRow>{kRowGained, kRowTime, kRowRate, kRowLevelUp, kRowParty}));

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "gfx/blit.h"
+#include "i18n/i18n.h"
 #include "ui/controls.h"
 #include "ui/icons.h"
 #include "ui/window_helpers.h"
@@ -163,8 +164,7 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
   const feature::ClientInfo& c = f.data.client;
   if (f.view.landing) {
     StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
-    dc.Text(c.capture.English(), {28, 160, 226, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
-    dc.Text(c.link, {258, 160, 128, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight);
+    DrawStatusLine(dc, c, 128);
     DrawLanding(dc, m,
                 {.light = f.data.settings.light,
                  .reachable = f.data.server.reachable,
@@ -175,8 +175,7 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
   }
   // The EXP tab: the capture line, then the meter.
   StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
-  dc.Text(c.capture.English(), {28, 160, 226, 18}, C(dc, gfx::kText), Font::kSmall, gfx::kAlignLeft);
-  dc.Text(c.link, {258, 160, 128, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight);
+  DrawStatusLine(dc, c, 128);
   DrawMeter(dc, MeterOf(f), 186);
   if (!c.note.empty()) dc.Text(c.note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
   DrawExpButtons(dc, MeterOf(f), m, false);
@@ -195,12 +194,18 @@ void DrawServer(const Dc& dc, const Frame& f, const Controls& m) {
     dc.Text("↗", {r->x + r->w - arrow, r->y, arrow, r->h}, c, Font::kSymbol, gfx::kAlignRight);
     dc.Text("Open UI", {r->x, r->y, r->w - arrow - 2, r->h}, c, Font::kSmall, gfx::kAlignRight);
   }
-  std::string second = "Waiting for the server…";
+  // The uptime and the server's map are filled into one translated line,
+  // then drawn as it is (the map is the game's name).
+  std::string second = i18n::T("Waiting for the server…");
   if (s.reachable) {
-    second = "Up " + Uptime(s.uptimeSec);
-    if (!s.map.empty() && s.map != "—") second += "  ·  " + s.map;
+    const std::string up = Uptime(s.uptimeSec);
+    second = !s.map.empty() && s.map != "—" ? i18n::F("Up {time}  ·  {map}", {"time", up, "map", s.map})
+                                            : i18n::F("Up {time}", {"time", up});
   }
-  dc.Text(second, {14, 180, 372, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
+  {
+    const i18n::Verbatim asIs;
+    dc.Text(second, {14, 180, 372, 18}, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignLeft);
+  }
   const bool off = !s.reachable;
   auto hot = [&](Control c) { return f.hover == c; };
   if (const Rect* r = Find(m, kDeleteMapStats)) ui::Button(dc, *r, "Reset map stats", false, !EnabledIn(f.data, kDeleteMapStats), hot(kDeleteMapStats));
@@ -351,14 +356,18 @@ void DrawFooter(const Dc& dc, const Frame& f, const Controls& m) {
   if (f.note && anchor != nullptr) {
     const int t = anchor->x + anchor->w;
     const int room = brand->x - t - 12;
-    const int width = static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(f.note->text), Font::kSmall) / dc.Scale()));
+    // The note's values (a version, a percentage) are filled into its
+    // translation, and the result is drawn as it is.
+    const std::string shown = f.note->text.Shown();
+    const int width = static_cast<int>(std::ceil(dc.TextWidth(dc.Dir(shown), Font::kSmall) / dc.Scale()));
     const gfx::Slot tone = f.note->tone == 1 ? gfx::kGood : f.note->tone == 2 ? gfx::kWarn : gfx::kDim;
     Rect at{t + 6, anchor->y, room, anchor->h};
     if (width > room) {
       at.w = 380 - t;
       drawBrand = false;
     }
-    dc.Text(f.note->text, at, C(dc, tone), Font::kSmall, gfx::kAlignLeft);
+    const i18n::Verbatim asIs;
+    dc.Text(shown, at, C(dc, tone), Font::kSmall, gfx::kAlignLeft);
   }
   if (drawBrand) {
     dc.Text("Brannockdale", *brand, C(dc, f.hover == kBrand ? gfx::kAccent : gfx::kText),

@@ -90,6 +90,33 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
 
 namespace {
 
+bool SameScene(const ui::PlaceScene& a, const ui::PlaceScene& b) {
+  return a.work == b.work && a.game == b.game && a.hud == b.hud && a.widget == b.widget && a.taken == b.taken &&
+         a.gap == b.gap;
+}
+
+bool SameAsks(const std::vector<ui::PlaceAsk>& a, const std::vector<ui::PlaceAsk>& b) {
+  return std::ranges::equal(a, b, [](const ui::PlaceAsk& x, const ui::PlaceAsk& y) {
+    return x.kind == y.kind && x.size == y.size && x.at == y.at && x.fixed == y.fixed;
+  });
+}
+
+// WidgetPlace is the widget's place among asks (the widget's first). The
+// places are a function of what comes in, and the beat asks once a second
+// with the same scene while nothing moved: the last answer is kept for it.
+img::Point WidgetPlace(const ui::PlaceScene& scene, const std::vector<ui::PlaceAsk>& asks) {
+  struct Last {
+    ui::PlaceScene scene;
+    std::vector<ui::PlaceAsk> asks;
+    img::Point at;
+  };
+  thread_local std::optional<Last> last;
+  if (last && SameScene(last->scene, scene) && SameAsks(last->asks, asks)) return last->at;
+  const img::Point at = ui::PlaceAll(scene, asks).front();
+  last = Last{scene, asks, at};
+  return at;
+}
+
 // AddBesides puts every window the widget places into the places worked
 // out together: one standing where the player put it is kept clear of, one
 // beside the widget asks its place, a large window on screen keeps its place
@@ -206,7 +233,7 @@ void Widget::rehome() {
   // beside the widget are where the widget really stands.
   std::vector<ui::PlaceAsk> asks{*widgetAsk};
   (void)AddBesides(plugs_, scene, asks, {}, {});
-  const platform::Point at = ui::PlaceAll(scene, asks).front();
+  const platform::Point at = WidgetPlace(scene, asks);
   if (at.x == scene.widget.x0 && at.y == scene.widget.y0) return;
   (void)platform_.Windows().SetPosition(hwnd_, {},
                                         platform::Rect::XYWH(at.x, at.y, scene.widget.Dx(), scene.widget.Dy()),

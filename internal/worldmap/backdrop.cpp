@@ -7,6 +7,9 @@ namespace bd::worldmap {
 
 namespace msg = platform::msg;
 
+// How many of our click-through windows above the game are looked past.
+constexpr int kThroughWalk = 8;
+
 Backdrop::~Backdrop() {
   if (hwnd_ != platform::Handle::kNone) ui::DestroyRouted(p_, hwnd_);
 }
@@ -40,13 +43,31 @@ bool Backdrop::Show(platform::Rect game, platform::Rect fallback, platform::Hand
   platform::ZPlace z{platform::ZPlace::kTop, platform::Handle::kNone};
   bool keepZ = false;
   if (gameWindow != platform::Handle::kNone) {
-    const platform::Handle above = p_.Desktop().Above(gameWindow);
-    if (above == hwnd_) {
+    // Our own click-through windows right above the game (the Shades veil)
+    // take no press: the backdrop lies right above the game over them, and
+    // above them, so that the veil, which belongs right above the game as
+    // well (right below the window over it: the backdrop), is not pushed
+    // aside at every look, nor pushes the backdrop aside.
+    const uint32_t self = p_.System().ProcessId();
+    platform::Handle above = gameWindow;
+    bool seen = false, throughOver = false;
+    for (int step = 0; step < kThroughWalk; ++step) {
+      above = p_.Desktop().Above(above);
+      if (above == platform::Handle::kNone) break;
+      if (above == hwnd_) {
+        seen = true;
+        continue;
+      }
+      auto info = p_.Desktop().Window(above);
+      if (!info || info->pid != self || !info->style.layered || !info->style.transparent) break;
+      throughOver = throughOver || seen;
+    }
+    if (seen && !throughOver) {
       keepZ = true;
     } else if (above != platform::Handle::kNone) {
       z = {platform::ZPlace::kAfter, above};
     } else {
-      // The game is on top: right above it is the top.
+      // Nothing but ours over the game: right above it is the top.
       z = {platform::ZPlace::kTop, platform::Handle::kNone};
     }
   }

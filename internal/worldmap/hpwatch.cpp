@@ -32,7 +32,13 @@ void Watcher::Check(const Reading& r) {
     hp_.Reset();
     return;
   }
-  const hpbar::Watch reading = hpbar::Read(sight->frame, r.client, r.ocrScale, r.layout);
+  // The capture hands out the same picture while nothing on the screen
+  // changed; its pixels stay as they are while anyone holds it.
+  const img::Image& f = sight->frame;
+  const bool same = read_ && read_->frame.Bounds() == f.Bounds() && read_->frame.Row(f.Bounds().y0) == f.Row(f.Bounds().y0) &&
+                    read_->client == r.client && read_->layout == r.layout && read_->ocrScale == r.ocrScale;
+  if (!same) read_ = Read{f, r.client, r.layout, r.ocrScale, hpbar::Read(f, r.client, r.ocrScale, r.layout)};
+  const hpbar::Watch reading = read_->reading;
   // The first reading after a reset is only taken: there is nothing to
   // compare it with.
   if (!hp_.Step(reading)) return;

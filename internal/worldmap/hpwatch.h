@@ -55,6 +55,16 @@ class Watcher {
   const std::function<void(const std::string&)> arrived_;
   const bool windowed_;
   hpbar::Watch hp_;
+  // The last frame the bar was read from and what was read: a tick whose
+  // frame is that very picture (an unchanged screen) reads the same.
+  struct Read {
+    img::Image frame;
+    img::Rect client;
+    roi::Layout layout;
+    int ocrScale = 1;
+    hpbar::Watch reading;
+  };
+  std::optional<Read> read_;
 };
 
 // BarTop is the status bar's top edge on screen under layout.

@@ -55,7 +55,14 @@ TEST(HPWatch, AFallClosesTheOpenWindows) {
     int worldCloses, marketCloses;
   };
   const int full = 84;  // pixels of the 105-pixel gauge
+  // One picture handed out tick after tick, as the capture does while the
+  // screen is unchanged.
+  const Sight steady = Gauge(full);
   const Case cases[] = {
+      {"the same picture again, then a fall",
+       {{true, false, steady}, {true, false, steady}, {true, false, steady}, {true, false, Gauge(full - 30)}},
+       1,
+       0},
       {"a fall of the gauge", {{true, false, Gauge(full)}, {true, false, Gauge(full - 2)}}, 1, 0},
       {"a drop within 0.012 is no fall", {{true, false, Gauge(full)}, {true, false, Gauge(full - 1)}}, 0, 0},
       {"the numbers fall", {{true, false, Numbers(500, 1000)}, {true, false, Numbers(480, 1000)}}, 1, 0},

@@ -45,7 +45,7 @@ feature::ClientInfo Measuring() {
   c.etaClock = "22:41";
   c.partyOnMap = 2;
   c.partyTotal = 4;
-  c.capture = "Capturing · Henesys";
+  c.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   c.link = "connected";
   c.map = "Henesys Hunting Ground I";
   c.sendMode = "auto";

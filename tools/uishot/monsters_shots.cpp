@@ -17,6 +17,7 @@
 #include "gfx/dc.h"
 #include "gfx/painter.h"
 #include "gfx/palette.h"
+#include "i18n/i18n.h"
 #include "prices/draw.h"
 #include "prices/hover.h"
 #include "protocol/vistrel.h"
@@ -304,12 +305,17 @@ struct TabShot {
 };
 
 int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
+  // The state's language is the one its texts are looked up in, not only
+  // the setting that mirrors the widget: an Arabic state drawn with the
+  // English table showed English labels in a mirrored widget.
+  const std::string lang = bd::uishot::StateLanguage(shot.lang);
+  i18n::Set(lang);
   widget::Frame f;
   f.data.settings.light = shot.light;
   f.data.settings.tab = vistrel::kTabVistrel;
-  f.data.settings.language = shot.lang;
+  f.data.settings.language = lang;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
-  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   f.data.client.link = "connected";
   if (shot.change) shot.change(f.data.settings);
   f.version = "1.4.2";
@@ -330,8 +336,9 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   constexpr double kTabScale = 1.5;
   auto painter = Painter::New(kTabScale);
   Canvas canvas(static_cast<int>(400 * kTabScale), static_cast<int>(height * kTabScale));
-  const Dc dc(canvas, *painter, ThemeOf(shot.light), widget::Mirrored(shot.lang, false) || bd::uishot::RunMirrored());
+  const Dc dc(canvas, *painter, ThemeOf(shot.light), widget::Mirrored(lang, false));
   widget::Render(dc, f, height);
+  i18n::Set(bd::uishot::RunLanguage());
   const auto out = folder / shot.name;
   return bd::uishot::WriteShot(canvas, out);
 }

@@ -144,8 +144,9 @@ int PageShot(const std::filesystem::path& out) {
   s.Set(shades::kShadesSlide, "up");
   // The key the box shows is the key the warning names.
   s.Set(shades::kShadesKey, {2, 'D'});
-  shades::DrawPage(dc, s, false, shades::KeyName(s.Get(shades::kShadesKey)) + " is used by another program: choose another.",
-                   shades::kPageSlideDown, nullptr);
+  // The note as the page's key makes it, in the run's language: written out
+  // here in English it stayed English in every language.
+  shades::DrawPage(dc, s, false, shades::RefusedNote(s.Get(shades::kShadesKey)), shades::kPageSlideDown, nullptr);
   return Write(canvas, out);
 }
 
@@ -168,7 +169,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   f.data.settings.tab = shades::kTabShades;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

@@ -29,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using skilldetail::SkillInfo;
 
-const std::string kCredit = skilldetail::Credit("127.0.0.1");
+// The credit line is made where each picture is drawn, as the window makes
+// it: made once before the run's language was set, it stayed English.
+constexpr std::string_view kCreditHost = "127.0.0.1";
 
 std::optional<skills::Skill> SeedSkill(std::string_view name, std::string_view job) {
   auto seed = skills::Seed();
@@ -60,7 +62,8 @@ std::unique_ptr<gfx::Canvas> Paint(const Popup& p) {
   const gfx::Theme& t = gfx::ThemeOf(p.light);
   const gfx::Canvas probe(1, 1);
   const gfx::Dc measure(probe, *painter, t, bd::uishot::RunMirrored());
-  const std::vector<skilldetail::SkillLine> lines = skilldetail::PopupLines(measure, p.info, p.shift, kCredit);
+  const std::vector<skilldetail::SkillLine> lines = skilldetail::PopupLines(measure, p.info, p.shift,
+                                                                              skilldetail::Credit(std::string(kCreditHost)));
   const int height = skilldetail::PopupHeight(lines.size());
   auto canvas = std::make_unique<gfx::Canvas>(static_cast<int>(std::lround(skilldetail::kPopupW * p.scale)),
                                               static_cast<int>(std::lround(height * p.scale)));
@@ -146,7 +149,7 @@ int Section(const fs::path& out, bool light, double scale) {
   f.data.settings = s;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing \u00b7 Henesys");
+  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

@@ -119,7 +119,7 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   f.data.settings = s;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · Henesys");
+  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

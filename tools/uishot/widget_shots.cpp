@@ -109,7 +109,7 @@ struct Whole {
 bd::feature::ClientInfo RunningMeter() {
   bd::feature::ClientInfo c;
   c.active = true;
-  c.capture = bd::feature::Text("Capturing · Henesys");
+  c.capture = bd::feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
   c.link = "connected";
   c.level = 87;
   c.exp = 48213377;
@@ -185,7 +185,9 @@ int WholeShots(const std::filesystem::path& folder) {
          v.connOpen = true;
          v.signIn = true;
          f.data.client.user = "ann";
-         f.note = bd::widget::UpdateNote{"Version 1.4.3 is ready", 1, {}};
+         // The note the updater hands over, as its key and value.
+         f.note = bd::widget::UpdateNote{
+             bd::feature::Text("Brannockdale {version} is available", {{"version", "1.4.3"}}), 1, {}};
        }},
       // Plain http to a server beyond the local network: refused under the
       // field (and by Save).

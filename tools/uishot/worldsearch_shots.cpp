@@ -94,14 +94,19 @@ WorldSearch AnyAnswer(const std::string& q) {
     for (const protocol::WorldSpot& spot : r.spots) {
       for (const protocol::WorldEntry& m : spot.maps) {
         if (Holds(m.name, q)) {
-          maps.names.push_back(Name(m.id, m.name, spot.levelMin <= 1 && spot.levelMax >= 200 ? std::string("All levels") : fmt::format("Lv {}\u2013{}", spot.levelMin, spot.levelMax)));
+          // The level range as the search's controller writes it, in the
+          // run's language (an answer's "sub" is made in the program, which
+          // knows no "All levels": the state had made that up in English).
+          const std::string sub = i18n::F("Lv {min}\u2013{max}", {"min", std::to_string(spot.levelMin), "max",
+                                                                   std::to_string(spot.levelMax)});
+          maps.names.push_back(Name(m.id, m.name, sub));
         }
       }
     }
   }
   for (const protocol::VistrelMonster& m : w->view.monsters) {
     if (!Holds(m.name, q)) continue;
-    monsters.names.push_back(Name(m.id, m.name, fmt::format("Lv {}", m.level), m.level));
+    monsters.names.push_back(Name(m.id, m.name, i18n::F("Lv {level}", {"level", std::to_string(m.level)}), m.level));
     monsters.names.back().picture = bd::uishot::StandinPicture(m.imageUrl);
   }
   for (const standin::CatalogueItem& it : w->catalogue) {

@@ -88,10 +88,15 @@ void Desktop::ObserveLocked(const XEvent& e) {
         return;
       }
       const ::Atom a = e.xproperty.atom;
-      if (a == c_.Intern("_NET_CLIENT_LIST_STACKING") || a == c_.Intern("_NET_CLIENT_LIST")) stack_.reset();
+      if (a == c_.Intern("_NET_CLIENT_LIST_STACKING") || a == c_.Intern("_NET_CLIENT_LIST")) {
+        listed_.reset();
+        stack_.reset();
+      }
       if (a == c_.Intern("_NET_ACTIVE_WINDOW")) active_.reset();
       if (a == c_.Intern("_NET_WORKAREA")) monitors_.reset();
       if (a == c_.Intern("_NET_SUPPORTING_WM_CHECK")) {
+        listed_.reset();
+        frames_.clear();
         stack_.reset();
         active_.reset();
         infos_.clear();
@@ -107,6 +112,7 @@ void Desktop::ObserveLocked(const XEvent& e) {
     case ReparentNotify:
     case CirculateNotify:
     case GravityNotify:
+      ObserveOrderLocked(e);
       if (e.xany.window == root) {
         // A top-level window (or a window manager's frame) came, went,
         // moved or changed its place: what lies where is read anew.
@@ -126,6 +132,99 @@ void Desktop::ObserveLocked(const XEvent& e) {
   }
 }
 
+void Desktop::ObserveOrderLocked(const XEvent& e) {
+  const ::Window root = c_.root();
+  // An event older than the read of the order is in it already.
+  const bool fresh = order_ && e.xany.serial >= orderSerial_;
+  switch (e.type) {
+    case CreateNotify:
+      if (fresh && e.xcreatewindow.parent == root) order_->Arrived(e.xcreatewindow.window);
+      return;
+    case DestroyNotify: {
+      const ::Window w = e.xdestroywindow.window;
+      frames_.erase(w);
+      std::erase_if(frames_, [w](const auto& f) { return f.second == w; });
+      if (fresh && e.xdestroywindow.event == root) order_->Left(w);
+      return;
+    }
+    case ReparentNotify: {
+      const XReparentEvent& r = e.xreparent;
+      frames_.erase(r.window);  // its frame is found again when asked
+      if (!fresh || r.event != root) return;
+      if (r.parent == root) {
+        order_->Arrived(r.window);
+      } else {
+        order_->Left(r.window);
+      }
+      return;
+    }
+    case ConfigureNotify:
+      if (fresh && e.xconfigure.event == root && !order_->Restacked(e.xconfigure.window, e.xconfigure.above)) {
+        order_.reset();
+      }
+      return;
+    case CirculateNotify:
+      if (fresh && e.xcirculate.event == root &&
+          !order_->Circulated(e.xcirculate.window, e.xcirculate.place == PlaceOnTop)) {
+        order_.reset();
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+const RootOrder& Desktop::OrderLocked() {
+  FollowLocked();
+  if (!order_) {
+    ::Display* d = c_.display();
+    // The root's structure events are asked for already: those made after
+    // this read carry its number or a later one.
+    orderSerial_ = NextRequest(d);
+    ::Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    ErrorTrap trap(d);
+    std::vector<RootOrder::Id> kids;
+    if (XQueryTree(d, c_.root(), &rootOut, &parent, &children, &n)) kids.assign(children, children + n);
+    if (children) XFree(children);
+    order_.emplace(std::move(kids));
+  }
+  return *order_;
+}
+
+::Window Desktop::FrameLocked(::Window w) {
+  const RootOrder& order = OrderLocked();
+  if (auto it = frames_.find(w); it != frames_.end()) {
+    if (order.IndexOf(it->second)) return it->second;
+    frames_.erase(it);
+  }
+  const ::Window top = TopOfLocked(w);
+  if (top) frames_[w] = top;
+  return top;
+}
+
+std::vector<::Window> Desktop::ManagedStackLocked(const std::vector<unsigned long>& listed) {
+  std::vector<::Window> top(listed.rbegin(), listed.rend());
+  if (!ws_) return top;
+  // The program's override-redirect windows (input-only ones) are no window
+  // manager's, so its list leaves them out: where they lie among its frames
+  // is read from the root's own order.
+  const auto loose = [](const OwnWindow& r) { return r.style.inputOnly && r.mapped; };
+  const auto& own = ws_->OwnAllLocked();
+  if (std::none_of(own.begin(), own.end(), [&](const auto& o) { return loose(o.second); })) return top;
+  const RootOrder& order = OrderLocked();
+  std::vector<std::pair<RootOrder::Id, size_t>> placed;
+  for (const auto& [h, r] : own) {
+    if (!loose(r)) continue;
+    if (auto at = order.IndexOf(r.xid)) placed.emplace_back(r.xid, *at);
+  }
+  if (placed.empty()) return top;
+  std::vector<std::optional<size_t>> frameAt;
+  frameAt.reserve(top.size());
+  for (::Window w : top) frameAt.push_back(order.IndexOf(FrameLocked(w)));
+  return InsertLoose(top, frameAt, std::move(placed));
+}
+
 std::vector<::Window> Desktop::StackLocked() {
   FollowLocked();
   const uint64_t own = ws_ ? ws_->OwnStackingLocked() : 0;
@@ -138,10 +237,10 @@ std::vector<::Window> Desktop::StackLocked() {
 
 std::vector<::Window> Desktop::ReadStackLocked() {
   std::vector<::Window> out;
-  auto listed = CardinalsProperty(c_, c_.root(), c_.Intern("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
-  stackManaged_ = !listed.empty();
-  if (!listed.empty()) {
-    for (auto it = listed.rbegin(); it != listed.rend(); ++it) out.push_back(*it);
+  if (!listed_) listed_ = CardinalsProperty(c_, c_.root(), c_.Intern("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+  stackManaged_ = !listed_->empty();
+  if (stackManaged_) {
+    out = ManagedStackLocked(*listed_);
   } else {
     // No window manager list: walk the root's children, top first, taking the
     // client inside a frame where a window manager without the list runs.

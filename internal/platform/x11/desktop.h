@@ -16,6 +16,7 @@
 
 #include "platform/desktop.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/root_order.h"
 
 namespace bd::platform::x11 {
 
@@ -47,8 +48,15 @@ class Desktop : public platform::Desktop {
   Result<WindowInfo> InfoLocked(::Window w);
   std::vector<Monitor> MonitorsLocked();
   Handle ForegroundLocked();
-  // The child of the root that holds w (its frame under a window manager).
+  // The child of the root that holds w (its frame under a window manager),
+  // asked of the server; FrameLocked is the same, kept while the frame
+  // stays among the root's children.
   ::Window TopOfLocked(::Window w);
+  ::Window FrameLocked(::Window w);
+  // The root's children bottom to top, the window manager's frames and the
+  // override-redirect windows among them: read once, then kept by the
+  // root's structure events (no round trip per question).
+  const RootOrder& OrderLocked();
   // ObserveLocked takes every X event read from the connection before the
   // window system does: what it says changed is read again when next asked.
   void ObserveLocked(const XEvent& e);
@@ -59,6 +67,10 @@ class Desktop : public platform::Desktop {
 
  private:
   std::vector<::Window> ReadStackLocked();
+  // The window manager's stacking list, top first, with the program's own
+  // override-redirect windows where they lie among its frames.
+  std::vector<::Window> ManagedStackLocked(const std::vector<unsigned long>& listed);
+  void ObserveOrderLocked(const XEvent& e);
   Result<WindowInfo> ReadInfoLocked(::Window w);
 
   Connection& c_;
@@ -68,6 +80,12 @@ class Desktop : public platform::Desktop {
   std::optional<std::vector<::Window>> stack_;
   uint64_t stackOwn_ = 0;  // the own windows' generation the stack was read at
   bool stackManaged_ = false;  // read from a window manager's list
+  // The window manager's stacking list as last read (bottom first); read
+  // again when the root's property changes, not on every restack.
+  std::optional<std::vector<unsigned long>> listed_;
+  std::optional<RootOrder> order_;
+  unsigned long orderSerial_ = 0;  // events older than the read of the order are in it already
+  std::map<::Window, ::Window> frames_;  // a window and the child of the root holding it
   std::map<::Window, WindowInfo> infos_;  // other programs' windows
   std::map<::Window, std::vector<std::string>> classes_;
   std::optional<std::vector<Monitor>> monitors_;

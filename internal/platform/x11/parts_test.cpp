@@ -1,5 +1,6 @@
 // The x11 backend's pieces that need no X server: naming Wine's programs,
-// key codes, WAV files and zenity's answers.
+// key codes, WAV files, zenity's answers and the root's stacking order kept
+// from its events.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "platform/x11/capture.h"
 #include "platform/x11/desktop.h"
 #include "platform/x11/keys.h"
+#include "platform/x11/root_order.h"
 #include "platform/x11/shell.h"
 
 #include <X11/keysym.h>
@@ -34,6 +36,72 @@ TEST(X11WineImage, NamesTheWindowsProgramOfAWineProcess) {
   for (const Case& c : cases) {
     EXPECT_EQ(WineImage(c.exe, c.argv0, c.classes), c.want) << c.name;
   }
+}
+
+// The root's order as its structure events change it, each case from the
+// same start (bottom to top: a game frame 10, our backdrop 20, a map frame
+// 30, a menu 40).
+TEST(X11RootOrder, FollowsTheRootsEvents) {
+  using Id = RootOrder::Id;
+  struct Step {
+    enum Kind { kArrived, kLeft, kRestacked, kCirculated } kind;
+    Id w;
+    Id sibling = 0;  // kRestacked: right above it (0: the bottom); kCirculated: 1 on top
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Id> want;
+    bool consistent = true;
+  };
+  const Case cases[] = {
+      {"a new window starts on top", {{Step::kArrived, 50}}, {10, 20, 30, 40, 50}},
+      {"one framed leaves, its frame arrives on top", {{Step::kLeft, 30}, {Step::kArrived, 31}}, {10, 20, 40, 31}},
+      {"the game raised over all", {{Step::kRestacked, 10, 40}}, {20, 30, 40, 10}},
+      {"the game raised over the map", {{Step::kRestacked, 10, 30}}, {20, 30, 10, 40}},
+      {"the backdrop lowered to the bottom", {{Step::kRestacked, 20, 0}}, {20, 10, 30, 40}},
+      {"a move keeps the place", {{Step::kRestacked, 30, 20}}, {10, 20, 30, 40}},
+      {"circulated to the bottom and to the top", {{Step::kCirculated, 40, 0}, {Step::kCirculated, 10, 1}},
+       {40, 20, 30, 10}},
+      {"above a window it never heard of: read again", {{Step::kRestacked, 20, 99}}, {10, 30, 40, 20}, false},
+      {"a window it never heard of restacked", {{Step::kRestacked, 99, 10}}, {10, 20, 30, 40}, false},
+  };
+  for (const Case& c : cases) {
+    RootOrder order({10, 20, 30, 40});
+    bool consistent = true;
+    for (const Step& s : c.steps) {
+      switch (s.kind) {
+        case Step::kArrived: order.Arrived(s.w); break;
+        case Step::kLeft: order.Left(s.w); break;
+        case Step::kRestacked: consistent = order.Restacked(s.w, s.sibling) && consistent; break;
+        case Step::kCirculated: consistent = order.Circulated(s.w, s.sibling != 0) && consistent; break;
+      }
+    }
+    EXPECT_EQ(order.BottomToTop(), c.want) << c.name;
+    EXPECT_EQ(consistent, c.consistent) << c.name;
+  }
+}
+
+// Windows the window manager does not list go right above the highest
+// listed frame below them.
+TEST(X11RootOrder, PutsUnlistedWindowsAmongTheListedOnes) {
+  using Id = RootOrder::Id;
+  struct Case {
+    const char* name;
+    std::vector<Id> listed;  // top first
+    std::vector<std::optional<size_t>> frameAt;
+    std::vector<std::pair<Id, size_t>> loose;
+    std::vector<Id> want;
+  };
+  const Case cases[] = {
+      {"right above the game, under the map", {3, 1}, {7, 2}, {{9, 4}}, {3, 9, 1}},
+      {"above every frame", {3, 1}, {7, 2}, {{9, 8}}, {9, 3, 1}},
+      {"below every frame", {3, 1}, {7, 2}, {{9, 0}}, {3, 1, 9}},
+      {"two, kept in their order", {3, 1}, {7, 2}, {{8, 3}, {9, 5}}, {3, 9, 8, 1}},
+      {"a frame not known anchors nothing", {3, 2, 1}, {7, std::nullopt, 2}, {{9, 4}}, {3, 2, 9, 1}},
+      {"nothing loose", {3, 1}, {7, 2}, {}, {3, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InsertLoose(c.listed, c.frameAt, c.loose), c.want) << c.name;
 }
 
 TEST(X11Keys, KeysAndKeysymsMapBothWays) {

@@ -602,11 +602,38 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
         // Right below another window: a sibling of ours, or the frame of a
         // foreign one (the window manager restacks managed windows).
         ::Window sibling = ToWindow(z.after);
+        if (const OwnWindow* s = Own(z.after);
+            s && s->style.inputOnly && !r->style.inputOnly && c_.WindowManaged()) {
+          // The window manager knows no override-redirect sibling (it would
+          // refuse the request, at every follow): the window goes right
+          // below the window it lists above that one, or on top, which is
+          // as close as it can be asked. Ours keeps itself above the
+          // click-through windows it lies among (the backdrop over the
+          // veil), which then lie right below it as asked.
+          const std::vector<::Window> stack = desktop_.StackLocked();
+          auto it = std::find(stack.begin(), stack.end(), sibling);
+          if (it == stack.end()) return Fail(ErrNoWindow());  // not shown
+          ::Window over = 0;
+          while (it != stack.begin()) {
+            --it;
+            const OwnWindow* o = Own(ToHandle(*it));
+            if (!o || (!o->style.inputOnly && o->mapped)) {  // a window the window manager lists
+              over = *it;
+              break;
+            }
+          }
+          if (over == r->xid) break;  // right above it already
+          if (over == 0) {
+            XRaiseWindow(d, r->xid);
+            break;
+          }
+          sibling = over;
+        }
         if (r->style.inputOnly) {
           // Not the window manager's: placed directly, under the sibling's
           // frame.
           XWindowChanges changes{};
-          changes.sibling = desktop_.TopOfLocked(sibling);
+          changes.sibling = desktop_.FrameLocked(sibling);
           changes.stack_mode = kStackBelow;
           ErrorTrap trap(d);
           XConfigureWindow(d, r->xid, CWSibling | CWStackMode, &changes);
@@ -632,7 +659,7 @@ Result<void> WindowSystem::SetPosition(Handle h, ZPlace z, Rect rect, PositionFl
           XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         } else {
           XWindowChanges changes{};
-          changes.sibling = desktop_.TopOfLocked(sibling);
+          changes.sibling = desktop_.FrameLocked(sibling);
           changes.stack_mode = kStackBelow;
           ErrorTrap trap(d);
           XConfigureWindow(d, r->xid, CWSibling | CWStackMode, &changes);

@@ -119,8 +119,13 @@ inline const char* WmName(Wm wm) {
   }
 }
 
+// The compositing managers: none, xcompmgr, picom (as desktops run it), or
+// the window manager's own (xfwm4's).
+enum class Cm { kNone, kXcompmgr, kPicom, kWmOwn };
+
 // Server is an Xvfb of its own, on the first free display number, with
-// xcompmgr running on it once composited is asked, and a window manager.
+// xcompmgr running on it once composited is asked (or the compositing
+// manager named), and a window manager.
 class Server {
  public:
   static bool Available() { return posix::FindProgram("Xvfb").has_value(); }
@@ -128,8 +133,20 @@ class Server {
     if (wm == Wm::kXfwm4) return posix::FindProgram("xfwm4") && posix::FindProgram("dbus-run-session");
     return wm == Wm::kNone || posix::FindProgram(WmName(wm)).has_value();
   }
+  static bool Available(Wm wm, Cm cm) {
+    if (!Available() || !Available(wm)) return false;
+    switch (cm) {
+      case Cm::kXcompmgr: return posix::FindProgram("xcompmgr").has_value();
+      case Cm::kPicom: return posix::FindProgram("picom").has_value();
+      case Cm::kWmOwn: return wm == Wm::kXfwm4;
+      default: return true;
+    }
+  }
 
-  explicit Server(bool composited = true, Wm wm = Wm::kNone) {
+  explicit Server(bool composited = true, Wm wm = Wm::kNone)
+      : Server(wm, composited ? Cm::kXcompmgr : Cm::kNone) {}
+
+  Server(Wm wm, Cm cm) : cm_(cm == Cm::kNone ? Cm::kXcompmgr : cm) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     // Xvfb writes the display number it took to the descriptor it is given.
@@ -144,8 +161,12 @@ class Server {
     ::close(fds[0]);
     if (number.empty()) return;
     display_ = ":" + number;
-    if (wm != Wm::kNone) StartWm(wm);
-    if (composited) StartCompositor();
+    if (wm != Wm::kNone) StartWm(wm, cm == Cm::kWmOwn);
+    if (cm == Cm::kWmOwn) {
+      if (!WaitForCompositor(true)) Stop(wm_, true);
+    } else if (cm != Cm::kNone) {
+      StartCompositor();
+    }
   }
   ~Server() {
     if (probes_) XCloseDisplay(probes_);
@@ -162,7 +183,11 @@ class Server {
   // compositing selection shows the change.
   bool StartCompositor() {
     if (compositor_ > 0) return true;
-    compositor_ = Spawn({"xcompmgr"}, {"DISPLAY=" + display_}, -1, true);
+    if (cm_ == Cm::kPicom) {
+      compositor_ = Spawn({"picom", "--backend", "xrender", "--config", "/dev/null"}, {"DISPLAY=" + display_}, -1, true);
+    } else {
+      compositor_ = Spawn({"xcompmgr"}, {"DISPLAY=" + display_}, -1, true);
+    }
     return WaitForCompositor(true);
   }
   bool StopCompositor() {
@@ -187,7 +212,7 @@ class Server {
 
   // StartWm runs the window manager with its settings and caches in a folder
   // of the test's own, and waits until it names itself on the root.
-  void StartWm(Wm wm) {
+  void StartWm(Wm wm, bool composites = false) {
     wanted_ = wm;
     char folder[] = "/tmp/bd-x11wm-XXXXXX";
     if (!::mkdtemp(folder)) return;
@@ -198,7 +223,9 @@ class Server {
       wm_ = Spawn({"openbox", "--sm-disable"}, env, -1, true, true);
     } else {
       // xfwm4 reads its settings from xfconf, reached over a session bus.
-      wm_ = Spawn({"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"}, env, -1, true, true);
+      wm_ = Spawn({"dbus-run-session", "--", "xfwm4", composites ? "--compositor=on" : "--compositor=off",
+                   "--sm-client-disable"},
+                  env, -1, true, true);
     }
     // The probes' connection stays open as long as the server runs: the
     // window manager may act on the last probe's id (a move and reparent
@@ -250,6 +277,7 @@ class Server {
     if (!managed) Stop(wm_, true);
   }
 
+  Cm cm_ = Cm::kXcompmgr;  // the one StartCompositor runs
   pid_t xvfb_ = -1;
   pid_t compositor_ = -1;
   pid_t wm_ = -1;
