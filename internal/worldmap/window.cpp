@@ -615,7 +615,12 @@ void WorldMapWindow::Sync() {
                           .work = rooms.work,
                           .barTop = home.barTop});
     atPlaced_ = true;
-  } else {
+  } else if (s.Get(kMapPlaced) || !o_.place) {
+    // Where the player put it (or where it placed itself without the
+    // widget's service): kept above the status bar. A place the service
+    // gave stays: the service keeps it off the bar where the screen has
+    // room, and lets the bar give way only where keeping it would lay the
+    // map on another of our windows.
     at_ = KeepAbove(at_, W, H, rooms.work, home.barTop);
   }
   if (o_.stack) o_.stack(h);
