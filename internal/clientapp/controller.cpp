@@ -86,6 +86,7 @@ void Retarget(Controller& app, WallTime now) {
   }
   app.config = std::move(next);
   app.link.signIn.deviceOn.store(DeviceOn(app.config));
+  app.link.signIn.deviceUsed.store(std::make_shared<const std::string>(app.config.deviceToken));
   std::string chosen = token ? *token : std::string();
   if (app.link.sender) applog::Logf("sender: leaving the old server, {}", sender::TallyLine(app.link.sender->Counts()));
   app.link.sender = std::make_unique<sender::Sender>(app.config.serverUrl, chosen);

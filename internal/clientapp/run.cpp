@@ -54,6 +54,7 @@ Result<void> StartController(Controller& app, const fs::path& cfgPath, const Con
   app.link.client.store(ctl::Client::New(cfg.serverUrl, chosen, app.link.sender->Instance()));
   app.link.target.store(std::make_shared<const signin::Target>(signin::Target{cfg.serverUrl, cfg.token, std::nullopt}));
   app.link.signIn.deviceOn.store(DeviceOn(cfg));
+  app.link.signIn.deviceUsed.store(std::make_shared<const std::string>(cfg.deviceToken));
   app.link.fixedServer.store(cfg.fixedServer);
   app.settings.Change([&](Switches& s) {
     s.captureMs = cfg.intervalMs;

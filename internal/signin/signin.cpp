@@ -52,6 +52,16 @@ bool SwapTarget(const Env& env, F next) {
   }
 }
 
+// DeviceChangePending tells whether a sign-in or sign-out finished that the
+// main loop has not switched to yet: a status asked for before it speaks of
+// the device token before it, not of the one the target now holds.
+bool DeviceChangePending(const Env& env) {
+  auto t = env.target.load();
+  if (!t || !t->device) return false;
+  auto used = env.state.deviceUsed.load();
+  return t->device->first != (used ? *used : std::string());
+}
+
 }  // namespace
 
 Result<void> SignIn(const Env& env, bool automatic) {
@@ -122,7 +132,7 @@ void ForgetDevice(const Env& env) {
 
 void FollowPCSignIn(const Env& env, const protocol::ClientStatus& st) {
   if (!st.signIn || !st.user.empty()) return;
-  if (env.state.deviceOn.exchange(false)) {
+  if (!DeviceChangePending(env) && env.state.deviceOn.exchange(false)) {
     applog::Logf("client: this PC was signed out on the server; dropping the device token");
     ForgetDevice(env);
   }

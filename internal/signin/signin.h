@@ -43,6 +43,9 @@ struct Target {
 // thread may touch it.
 struct State {
   std::atomic<bool> deviceOn{false};   // a device token for the configured server opens
+  // The sealed device token the server client in use was made with ("" for
+  // none), set with deviceOn when the main loop switches.
+  std::atomic<std::shared_ptr<const std::string>> deviceUsed;
   std::atomic<bool> pairing{false};    // a PC sign-in waits for the browser
   std::atomic<int64_t> autoPairAt{0};  // Unix ms of the last automatic sign-in's start
 };

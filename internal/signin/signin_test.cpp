@@ -435,6 +435,31 @@ TEST(FollowPCSignIn, ASignOutOnTheServerDropsTheDeviceTokenOnce) {
   EXPECT_EQ(s.browser.Opened(), 0u);
 }
 
+// A status asked for just before a sign-in finished says "no user" of the
+// token before it: it must not drop the new device token that waits for the
+// main loop's switch (the try-out lost a fresh sign-in so under load).
+TEST(FollowPCSignIn, AStatusFromBeforeASignInLeavesItsDeviceToken) {
+  SignInRig s;
+  s.state.deviceOn.store(true);
+  s.state.deviceUsed.store(std::make_shared<const std::string>("sealed:old"));
+  s.target.store(std::make_shared<const Target>(
+      Target{s.server.URL(), "", std::make_pair(std::string("sealed:new"), s.server.URL())}));
+  protocol::ClientStatus st;
+  st.signIn = true;
+  FollowPCSignIn(s.env, st);
+  EXPECT_TRUE(s.state.deviceOn.load());
+  EXPECT_TRUE(s.Saves().empty());
+  EXPECT_EQ(s.target.load()->device->first, "sealed:new");
+
+  // Once the client uses the new token, the server's word on it counts.
+  s.state.deviceUsed.store(std::make_shared<const std::string>("sealed:new"));
+  FollowPCSignIn(s.env, st);
+  EXPECT_FALSE(s.state.deviceOn.load());
+  EXPECT_THAT(s.Saves(),
+              ::testing::ElementsAre(Changes{{"deviceToken", wire::Json("")}, {"deviceServer", wire::Json("")}}));
+  EXPECT_EQ(s.target.load()->device->first, "");
+}
+
 TEST(DeviceToken, OnlyForTheConfiguredServer) {
   BrowserPlatform browser;
   platform::ScopedPlatform scoped(browser);
