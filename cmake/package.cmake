@@ -46,6 +46,48 @@ function(bd_batch_sources target size)
   target_sources(${target} PRIVATE ${batches})
 endfunction()
 
+# bd_tool_sources(TARGET lib|test source... [ALONE source...])
+#
+# A developer tool's files compiled as a package's are: the tools a test
+# runs (the screenshot tool, the stand-in server, the fuzz replay) are
+# sanitized code like the packages, and file by file, each parsing every
+# header again, they cost nearly as much as the packages' tests. The files
+# go in batches, except those named ALONE (a local name one of them shares
+# with a sibling); each loads the precompiled header of its kind, and a
+# test tool's own code (kind test) takes the test programs' options
+# (BD_TEST_CODE_OPTIONS).
+function(bd_tool_sources target kind)
+  cmake_parse_arguments(T "" "" "ALONE" ${ARGN})
+  set(batched ${T_UNPARSED_ARGUMENTS})
+  set(alone ${T_ALONE})
+  list(TRANSFORM batched PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  list(TRANSFORM alone PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  target_sources(${target} PRIVATE ${batched} ${alone})
+  if(batched)
+    bd_batch_sources(${target} ${BD_TEST_BATCH_SIZE} ${batched})
+  endif()
+  bd_use_pch(${target} ${kind})
+  if(kind STREQUAL "test")
+    target_compile_options(${target} PRIVATE ${BD_TEST_CODE_OPTIONS})
+  endif()
+endfunction()
+
+# bd_plain_tool(TARGET...)
+#
+# A developer tool that no test runs (a picture maker, a reader tried by
+# hand on a frame, the stand-in program itself) is only compiled and linked
+# by the sanitizer build, to keep it building. Its own files go without the
+# sanitizers' instrumentation and without optimising there: that was most
+# of their compile time, and it checks nothing, as nothing runs them. The
+# libraries it links stay sanitized; the release build compiles it as ever.
+function(bd_plain_tool)
+  if(BD_SANITIZE)
+    foreach(t IN LISTS ARGN)
+      target_compile_options(${t} PRIVATE -fno-sanitize=all -O0)
+    endforeach()
+  endif()
+endfunction()
+
 # bd_system_sources(LIST_VAR)
 #
 # Drops from the list the files of the other operating system. What only one
@@ -127,6 +169,7 @@ function(bd_package name)
     add_executable(${name}_test ${test_sources})
     bd_batch_sources(${name}_test ${BD_TEST_BATCH_SIZE} ${test_sources})
     bd_use_pch(${name}_test test)
+    target_compile_options(${name}_test PRIVATE ${BD_TEST_CODE_OPTIONS})
     target_link_libraries(${name}_test PRIVATE ${target} ${P_TEST_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_test PRIVATE BD_TESTDATA="${dir}/testdata" BD_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
     if(P_TEST_RESOURCES)

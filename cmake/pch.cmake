@@ -46,6 +46,7 @@ if(BD_PCH)
     add_library(bd_pch_test OBJECT ${pch_source})
     target_link_libraries(bd_pch_test PRIVATE bd_pch_settings GTest::gmock)
     target_precompile_headers(bd_pch_test PRIVATE ${BD_PCH_COMMON} ${BD_PCH_TESTS})
+    target_compile_options(bd_pch_test PRIVATE ${BD_TEST_CODE_OPTIONS})
   endif()
 endif()
 

@@ -15,8 +15,8 @@ namespace {
 
 namespace t = bd::trends;
 
-constexpr int64_t kNow = 1772716029;  // unix seconds
-const bd::WallTime kWallNow = bd::FromUnixMillis(kNow * 1000);
+constexpr int64_t kBoardsNow = 1772716029;  // unix seconds
+const bd::WallTime kBoardsWallNow = bd::FromUnixMillis(kBoardsNow * 1000);
 
 // Read reads a text as a board and checks that the clean board is stable.
 t::BoardRead Read(std::string_view text) {
@@ -35,13 +35,13 @@ t::BoardRead Read(std::string_view text) {
 // Merge merges the watchlists of two boards both ways, and of their texts.
 void Merge(const t::Board& mine, const t::Board& theirs) {
   for (const auto& [base, other] : {std::pair{&mine, &theirs}, std::pair{&theirs, &mine}}) {
-    const t::Merged m = t::MergeWatch(*base, *other, kNow);
+    const t::Merged m = t::MergeWatch(*base, *other, kBoardsNow);
     FUZZ_CHECK(t::WatchItems(m.board).size() <= t::kMaxWatched);
-    const t::Merged again = t::MergeWatch(m.board, *other, kNow);
+    const t::Merged again = t::MergeWatch(m.board, *other, kBoardsNow);
     (void)again;
     (void)t::BoardJSON(m.board);
   }
-  (void)t::MergeMarketBoard(t::BoardJSON(mine), t::BoardJSON(theirs), kWallNow);
+  (void)t::MergeMarketBoard(t::BoardJSON(mine), t::BoardJSON(theirs), kBoardsWallNow);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string account = body->board.dump();
     const t::BoardRead read = Read(account);
     if (read.fallback != t::Fallback::kUnreadable) Merge(plain.board, read.board);
-    (void)t::MergeMarketBoard(t::BoardJSON(local), account, kWallNow);
+    (void)t::MergeMarketBoard(t::BoardJSON(local), account, kBoardsWallNow);
   }
 
   bd::settingsfile::Settings s = bd::settingsfile::Defaults();

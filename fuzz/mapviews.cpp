@@ -17,7 +17,7 @@ namespace {
 
 namespace w = bd::worldmap;
 
-const bd::WallTime kNow = bd::FromUnixMillis(1772716029000);
+const bd::WallTime kViewsNow = bd::FromUnixMillis(1772716029000);
 
 const std::filesystem::path& File() {
   static const std::filesystem::path file = bd::fuzz::Scratch("mapviews", bd::ProcessId()) / w::kViewsFile;
@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (auto k = views.Peek(id)) {
         if (!k->unknown) (void)w::ViewPictures(k->view);
       }
-      (void)views.PictureOf(id, kNow);
-      (void)views.View(id, kNow);
-      (void)views.TryView(id, kNow);
+      (void)views.PictureOf(id, kViewsNow);
+      (void)views.View(id, kViewsNow);
+      (void)views.TryView(id, kViewsNow);
     }
     // No server: only the due check runs.
-    FUZZ_CHECK(views.Refresh(nullptr, ids, true, kNow).has_value());
+    FUZZ_CHECK(views.Refresh(nullptr, ids, true, kViewsNow).has_value());
     FUZZ_CHECK(views.Refresh(nullptr, ids, false, bd::WallTime{}).has_value());
     views.Save();
     kept = views.Size();

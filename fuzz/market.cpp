@@ -21,8 +21,8 @@ namespace {
 namespace m = bd::market;
 namespace p = bd::protocol;
 
-constexpr int64_t kNow = 1772716029000;  // unix ms of the paint
-const bd::WallTime kWallNow = bd::FromUnixMillis(kNow);
+constexpr int64_t kMarketNow = 1772716029000;  // unix ms of the paint
+const bd::WallTime kMarketWallNow = bd::FromUnixMillis(kMarketNow);
 
 void Servers(const p::MarketServers& servers) {
   // The refresh timer's period goes to the window system in milliseconds.
@@ -45,14 +45,14 @@ void Page(const p::MarketPage& page, const p::MarketServers& servers) {
   std::vector<int64_t> shown;
   for (const p::MarketListing& l : page.items) {
     shown.push_back(l.id);
-    (void)m::CardLines(kNow, m::kCardWidth, measure, l);
-    (void)m::CardLines(kNow, m::kCardWidth, nullptr, l);
+    (void)m::CardLines(kMarketNow, m::kCardWidth, measure, l);
+    (void)m::CardLines(kMarketNow, m::kCardWidth, nullptr, l);
     (void)m::PlaceLines(m::kCardWidth, measure, l);
     (void)m::Channel(l);
     (void)m::StoreTagLabel(m::StoreTag(l));
-    (void)m::StoreNote(kNow, l);
-    (void)m::Age(l.listedAt, kNow);
-    (void)m::Age(l.soldAt, kNow);
+    (void)m::StoreNote(kMarketNow, l);
+    (void)m::Age(l.listedAt, kMarketNow);
+    (void)m::Age(l.soldAt, kMarketNow);
     (void)m::Pill(l);
     (void)m::BonusParts(l);
     for (const p::MarketStatRow& r : l.rows) (void)m::StatName(r.stat);
@@ -67,11 +67,11 @@ void Page(const p::MarketPage& page, const p::MarketServers& servers) {
 }
 
 void Item(const p::MarketItemView& v) {
-  (void)m::MarketPanelTiles(kWallNow, v);
-  (void)m::MarketToday(kWallNow, v);
+  (void)m::MarketPanelTiles(kMarketWallNow, v);
+  (void)m::MarketToday(kMarketWallNow, v);
   for (const bd::pricechart::Style& style : bd::pricechart::Styles()) {
     for (int64_t days : {7, 30, 90}) {
-      const bd::pricechart::Plot plot = m::MarketPanelPlot(kWallNow, style.key, days, v);
+      const bd::pricechart::Plot plot = m::MarketPanelPlot(kMarketWallNow, style.key, days, v);
       for (int i = 0; i < static_cast<int>(plot.days.size()); ++i) (void)plot.Tip(i);
       (void)plot.Legend(true);
       (void)plot.VolShown(225);

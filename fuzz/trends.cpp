@@ -23,7 +23,7 @@ namespace {
 namespace t = bd::trends;
 namespace p = bd::protocol;
 
-const bd::WallTime kNow = bd::FromUnixMillis(1772716029000);
+const bd::WallTime kTrendsNow = bd::FromUnixMillis(1772716029000);
 
 // Variants are every kind's default options and each with one choice
 // changed: what the settings overlay can set.
@@ -51,7 +51,7 @@ void Views(const p::MarketTrends& tr) {
   for (const t::Opts& o : Variants()) {
     FUZZ_CHECK(t::Moves(tr, t::kMovesRows, o).size() <= static_cast<size_t>(t::kMovesRows));
     FUZZ_CHECK(t::Traded(tr, t::kTradedRows, o).size() <= static_cast<size_t>(t::kTradedRows));
-    for (const t::Event& e : t::Live(tr, t::kLiveRows, o)) (void)t::FeedTip(kNow, e);
+    for (const t::Event& e : t::Live(tr, t::kLiveRows, o)) (void)t::FeedTip(kTrendsNow, e);
     (void)t::Listings(tr, o);
     (void)t::Table(tr, o);
   }
@@ -72,7 +72,7 @@ void Views(const p::MarketTrends& tr) {
   const std::vector<std::string> cats = t::Categories(tr);
   (void)t::IndexOf(tr, cats);
   (void)t::IndexOf(tr, {});
-  for (const p::MarketTrendsDeal& d : tr.deals) (void)t::DealTip(kNow, d);
+  for (const p::MarketTrendsDeal& d : tr.deals) (void)t::DealTip(kTrendsNow, d);
   (void)t::FlashKey(tr.region + "|" + tr.server, tr.builtAt, tr.feedAt);
 }
 
@@ -103,7 +103,7 @@ void Paint(const p::MarketTrends& tr, const t::Sources& sources) {
   sc.server = sc.data.server = tr.server.empty() ? "Scania" : tr.server;
   sc.data.view = tr;
   sc.data.have = true;
-  sc.now = kNow;
+  sc.now = kTrendsNow;
   sc.sources = sources;
   int n = 0;
   for (const t::Kind& k : t::Kinds()) {

@@ -38,7 +38,7 @@ namespace {
 namespace p = bd::protocol;
 namespace pf = bd::platform;
 
-constexpr int64_t kNow = 1772716029000;  // unix ms of the paint
+constexpr int64_t kWindowsNow = 1772716029000;  // unix ms of the paint
 
 // Desk is the simulated desktop with one layered window to present on.
 struct Desk {
@@ -96,7 +96,7 @@ void ListingCard(const p::MarketListing& l, double scale) {
   m::Painting painting;
   painting.pictures = [](std::string_view) { return Held(); };
   m::TipView v;
-  v.lines = m::CardLines(kNow, m::kCardWidth,
+  v.lines = m::CardLines(kWindowsNow, m::kCardWidth,
                          [&](std::string_view text) { return bd::ui::TextW(measure, text, bd::gfx::Font::kScSmall); }, l);
   m::TipMinimap(l, painting, nullptr, v);
   Present(m::kTipW, m::TipHeight(v), scale, [&](const bd::gfx::Dc& dc) { m::DrawListingTip(dc, v, painting); });
@@ -110,7 +110,7 @@ void MarketWindow(const p::MarketPage& page, double scale, bool cards) {
   sc.settings.Set(m::kMarketCards, cards);
   sc.layout = m::LayoutMarket(false, m::kMinW, m::kMinH, false);
   sc.asked = true;
-  sc.now = kNow;
+  sc.now = kWindowsNow;
   sc.info.page = page;
   int first = 0;
   sc.first = &first;
@@ -149,7 +149,7 @@ void WorldMap(const p::WorldMapAnswer& data, double scale, int region, bool bare
   w::WorldScene scene;
   scene.info = &info;
   scene.layout = w::LayoutWorld(info, region, room, bare, 0);
-  scene.nowMs = kNow;
+  scene.nowMs = kWindowsNow;
   const auto& spots = info.regions[static_cast<size_t>(region)].spots;
   if (!spots.empty()) {
     scene.hover = 0;

@@ -6,14 +6,10 @@
 
 #include "expmeter/keys.h"
 #include "hotkeys/owners.h"
-#include "ui/pump.h"
 
 namespace bd::expmeter {
 
-inline constexpr uint64_t kExpHotkey = 5;
-
 inline const hotkeys::OwnedShortcut kShortcut{
-    hotkeys::SavedIn<kExpKey>({.owner = "exp", .name = "the EXP Meter's", .id = kExpHotkey, .rank = 50})};
-inline const ui::NamedHotkey kShortcutName{kExpHotkey, "exp"};
+    hotkeys::SavedIn<kExpKey>({.owner = "exp", .name = "the EXP Meter's", .id = 5, .rank = 50})};
 
 }  // namespace bd::expmeter

@@ -11,7 +11,6 @@
 #include "hotkeys/captures.h"
 #include "hotkeys/registrar.h"
 #include "hotkeys/shortcut.h"
-#include "ui/pump.h"
 
 namespace bd::hotkeys {
 
@@ -27,7 +26,6 @@ inline const OwnedShortcut kHideUiShortcut{{
     .write = [](settingsfile::Settings& s, Hotkey k) { s.hideUIKey = k; },
     .captureHoldsOwnOnly = true,
 }};
-inline const ui::NamedHotkey kHideUiName{10, "hide-ui"};
 
 class HideOthers {
  public:

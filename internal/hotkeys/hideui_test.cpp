@@ -4,6 +4,7 @@
 
 #include "hotkeys/owners_test_support.h"
 #include "platform/sim/sim_platform.h"
+#include "ui/pump.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(HideDesk, ClashAtStartAndClearing) {
 
 TEST_F(HideDesk, OtherIdsAreNotTaken) { EXPECT_FALSE(hide_->OnHotkey(kHeld.id, Mono())); }
 
-TEST(HideUiShortcut, IsNamedInTheTrace) { EXPECT_EQ(ui::HotkeyName(10), "hide-ui"); }
+TEST(HideUiShortcut, IsNamedInTheTrace) { EXPECT_EQ(ui::HotkeyName(10), "hideui"); }
 
 }  // namespace
 }  // namespace bd::hotkeys

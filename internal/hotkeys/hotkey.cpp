@@ -92,6 +92,16 @@ std::string PlainKeyNote(Hotkey k) {
   return i18n::F("{key} works only while the game is in front.", {"key", String(k)});
 }
 
+std::pair<std::string, bool> KeyBoxLine(Hotkey k, bool capturing, const std::string& note, std::string doing) {
+  if (!note.empty()) return {note, true};
+  if (capturing) return {i18n::T("Hold Ctrl, Alt or Shift and press a key. Esc cancels."), false};
+  if (k.vk == 0) return {i18n::T("Click the box, then press the keys. Esc cancels."), false};
+  // A key without Ctrl, Alt or Win is only polled while the game is in
+  // front: the line says so rather than promising more.
+  if (IsPlain(k)) return {PlainKeyNote(k), false};
+  return {std::move(doing), false};
+}
+
 std::string Taken(Hotkey k) { return i18n::F("{key} is used by another program: choose another.", {"key", String(k)}); }
 
 bool KeysDown(Hotkey k, const KeyDown& down) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "settingsfile/settings.h"
 
@@ -42,6 +43,12 @@ std::string Problem(Hotkey k);
 
 // PlainKeyNote is the note shown under a plain shortcut.
 std::string PlainKeyNote(Hotkey k);
+
+// KeyBoxLine is the line under a shortcut's key box and whether it is a
+// problem (drawn in amber): the capture's note (a key refused), while a
+// capture runs how to press one, with no key how to start, for a plain key
+// its note, else doing: what the shortcut does, in the player's language.
+std::pair<std::string, bool> KeyBoxLine(Hotkey k, bool capturing, const std::string& note, std::string doing);
 
 // Taken is the note for a shortcut another program holds.
 std::string Taken(Hotkey k);

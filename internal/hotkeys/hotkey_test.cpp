@@ -1,6 +1,9 @@
 #include "hotkeys/hotkey.h"
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,28 @@ TEST(Plain, OnlyWithoutCtrlAltWin) {
   EXPECT_FALSE(IsPlain({kModWin, 'K'}));
   EXPECT_EQ(PlainKeyNote({kModShift, 'K'}), "Shift+K works only while the game is in front.");
   EXPECT_EQ(Taken({kModCtrl, 'M'}), "Ctrl+M is used by another program: choose another.");
+}
+
+// The line under a key box, in the order its causes win: a refused key's
+// note (a problem), the capture's prompt, the prompt to start, a plain key's
+// note, and what the shortcut does.
+TEST(KeyBoxLine, FirstCauseWins) {
+  struct Case {
+    const char* name;
+    Hotkey k;
+    bool capturing;
+    std::string note;
+    std::pair<std::string, bool> want;
+  };
+  const std::string doing = "Opens and closes the atlas.";
+  const std::vector<Case> cases = {
+      {"refused", {kModCtrl, 'M'}, true, "Ctrl+M is taken.", {"Ctrl+M is taken.", true}},
+      {"capturing", {kModCtrl, 'M'}, true, "", {"Hold Ctrl, Alt or Shift and press a key. Esc cancels.", false}},
+      {"no key", {}, false, "", {"Click the box, then press the keys. Esc cancels.", false}},
+      {"plain", {kModShift, 'K'}, false, "", {"Shift+K works only while the game is in front.", false}},
+      {"in force", {kModCtrl, 'M'}, false, "", {doing, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyBoxLine(c.k, c.capturing, c.note, doing), c.want) << c.name;
 }
 
 // A note that names a key is one sentence of the player's language, the key

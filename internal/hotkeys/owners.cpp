@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "i18n/i18n.h"
+#include "ui/pump.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -23,7 +24,8 @@ Registry& Declared() {
 
 }  // namespace
 
-OwnedShortcut::OwnedShortcut(Owned o) : o_(o) {
+OwnedShortcut::OwnedShortcut(Owned o)
+    : o_(o), name_(o.id != 0 ? std::make_unique<const ui::NamedHotkey>(o.id, o.owner) : nullptr) {
   Registry& r = Declared();
   std::lock_guard lock(r.mu);
   r.owners.push_back(&o_);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,15 @@
 #include "settingsfile/key.h"
 #include "settingsfile/settings.h"
 
+namespace bd::ui {
+class NamedHotkey;
+}
+
 namespace bd::hotkeys {
 
 // Owned is one shortcut as its owner declares it.
 struct Owned {
-  std::string_view owner{};    // the owner's id in traces ("hideui")
+  std::string_view owner{};    // the owner's id in traces, its hotkey id's name too ("hideui")
   std::string_view name{};     // how messages name the owner ("hiding the other windows'")
   std::string_view setting{};  // its key of "widget.json"
   uint64_t id = 0;             // the hotkey id its presses arrive as; 0 for none
@@ -63,7 +68,8 @@ Owned SavedIn(Owned o) {
   return o;
 }
 
-// OwnedShortcut declares a shortcut for as long as it lives.
+// OwnedShortcut declares a shortcut for as long as it lives, and names its
+// hotkey id after the owner in the trace (ui::HotkeyName).
 class OwnedShortcut {
  public:
   explicit OwnedShortcut(Owned o);
@@ -75,6 +81,7 @@ class OwnedShortcut {
 
  private:
   Owned o_;
+  std::unique_ptr<const ui::NamedHotkey> name_;
 };
 
 // Owners are the declared shortcuts in rank order.

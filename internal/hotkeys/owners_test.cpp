@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hotkeys/hideui.h"
 #include "hotkeys/owners_test_support.h"
+#include "ui/pump.h"
 
 namespace bd::hotkeys {
 namespace {
@@ -95,6 +97,22 @@ TEST(Owners, TwoOwnersOfOneKeyOrOneIdAreRefused) {
   const OwnedShortcut a{{.owner = "a", .setting = "testAKey"}};
   const OwnedShortcut b{{.owner = "b", .setting = "testBKey"}};
   EXPECT_EQ(OwnersRefused(), std::nullopt);
+}
+
+TEST(OwnedShortcut, NamesItsIdInTheTraceForAsLongAsItLives) {
+  {
+    const OwnedShortcut atlas{{.owner = "atlas", .setting = "testAtlasKey", .id = 12, .rank = 100}};
+    EXPECT_EQ(ui::HotkeyName(12), "atlas");
+    // A second declaration of the program's own id names it while it lives;
+    // the program's name stands again after it.
+    const OwnedShortcut copy{{.owner = "copy", .setting = "testCopyKey", .id = kHideUiShortcut.Of().id, .rank = 100}};
+    EXPECT_EQ(ui::HotkeyName(10), "copy");
+  }
+  EXPECT_EQ(ui::HotkeyName(12), "id-12");
+  EXPECT_EQ(ui::HotkeyName(10), "hideui");
+  // An owner without an id names none.
+  const OwnedShortcut loose{{.owner = "no-id", .setting = "testNoIdKey"}};
+  EXPECT_EQ(ui::HotkeyName(0), "id-0");
 }
 
 }  // namespace

@@ -7,14 +7,10 @@
 
 #include "hotkeys/owners.h"
 #include "market/keys.h"
-#include "ui/pump.h"
 
 namespace bd::market {
 
-inline constexpr uint64_t kMarketHotkey = 4;
-
 inline const hotkeys::OwnedShortcut kShortcut{
-    hotkeys::SavedIn<kMarketKey>({.owner = "market", .name = "the Market's", .id = kMarketHotkey, .rank = 40})};
-inline const ui::NamedHotkey kShortcutName{kMarketHotkey, "market"};
+    hotkeys::SavedIn<kMarketKey>({.owner = "market", .name = "the Market's", .id = 4, .rank = 40})};
 
 }  // namespace bd::market

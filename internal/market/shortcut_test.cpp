@@ -65,8 +65,8 @@ TEST_F(MarketKeyDesk, TheSavedShortcutTogglesTheMarket) {
   EXPECT_TRUE(key_->Registered());
   Press({17, 'M'});
   EXPECT_EQ(toggles_, 1);
-  EXPECT_TRUE(key_->OnHotkey(kMarketHotkey, Mono() + 1s));
-  EXPECT_FALSE(key_->OnHotkey(kMarketHotkey + 1, Mono())) << "another window's id is left to it";
+  EXPECT_TRUE(key_->OnHotkey(kShortcut.Of().id, Mono() + 1s));
+  EXPECT_FALSE(key_->OnHotkey(kShortcut.Of().id + 1, Mono())) << "another window's id is left to it";
   EXPECT_EQ(toggles_, 2);
 }
 

@@ -219,12 +219,8 @@ bool SetStepAt(settingsfile::Settings& s, Control c, Rect track, int x) {
 }
 
 std::pair<std::string, bool> KeyLine(const settingsfile::Settings& s, const TabLook& look) {
-  if (!look.note.empty()) return {look.note, true};
-  const settingsfile::Hotkey k = s.Get(kMarketKey);
-  if (look.capturing) return {Tr("Hold Ctrl, Alt or Shift and press a key. Esc cancels."), false};
-  if (k.vk == 0) return {Tr("Click the box, then press the keys. Esc cancels."), false};
-  if (hotkeys::IsPlain(k)) return {hotkeys::PlainKeyNote(k), false};
-  return {Tr("Opens and closes the Market, also while you play."), false};
+  return hotkeys::KeyBoxLine(s.Get(kMarketKey), look.capturing, look.note,
+                             Tr("Opens and closes the Market, also while you play."));
 }
 
 void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::Settings& s, const TabLook& look) {

@@ -8,14 +8,10 @@
 
 #include "hotkeys/owners.h"
 #include "news/keys.h"
-#include "ui/pump.h"
 
 namespace bd::news {
 
-inline constexpr uint64_t kNewsHotkey = 7;
-
 inline const hotkeys::OwnedShortcut kShortcut{
-    hotkeys::SavedIn<kNewsKey>({.owner = "news", .name = "What's New's", .id = kNewsHotkey, .rank = 70})};
-inline const ui::NamedHotkey kShortcutName{kNewsHotkey, "news"};
+    hotkeys::SavedIn<kNewsKey>({.owner = "news", .name = "What's New's", .id = 7, .rank = 70})};
 
 }  // namespace bd::news

@@ -45,7 +45,7 @@ TEST(NewsShortcut, CtrlNTogglesWhatsNew) {
   EXPECT_TRUE(d.desk.key->Registered());
   d.desk.Press({17, 'N'});
   EXPECT_EQ(d.toggles, 1);
-  EXPECT_FALSE(d.desk.key->OnHotkey(kNewsHotkey + 1, Mono())) << "another window's id is left to it";
+  EXPECT_FALSE(d.desk.key->OnHotkey(kShortcut.Of().id + 1, Mono())) << "another window's id is left to it";
 }
 
 TEST(NewsShortcut, TheMarketsKeyIsRefusedWithItsName) {
@@ -67,10 +67,10 @@ TEST(NewsShortcut, ShiftF5IsKeptForThePollAndNotRegistered) {
   EXPECT_EQ(d.saved, (Hotkey{kModShift, 116}));
   EXPECT_FALSE(d.desk.key->Registered());
   // Within the quiet time after the capture a press does nothing.
-  EXPECT_TRUE(d.desk.key->OnHotkey(kNewsHotkey, Mono()));
+  EXPECT_TRUE(d.desk.key->OnHotkey(kShortcut.Of().id, Mono()));
   EXPECT_EQ(d.toggles, 0);
   d.desk.clock.Advance(600ms);
-  EXPECT_TRUE(d.desk.key->OnHotkey(kNewsHotkey, Mono()));
+  EXPECT_TRUE(d.desk.key->OnHotkey(kShortcut.Of().id, Mono()));
   EXPECT_EQ(d.toggles, 1);
 }
 

@@ -7,18 +7,14 @@
 
 #include "hotkeys/owners.h"
 #include "quests/keys.h"
-#include "ui/pump.h"
 
 namespace bd::quests {
-
-inline constexpr uint64_t kQuestsHotkey = 9;
 
 // With the quests off the shortcut is not in force (nor registered).
 inline settingsfile::Hotkey QuestsKeyInForce(const settingsfile::Settings& s) {
   return s.Get(kQuestsOff) ? settingsfile::Hotkey{} : s.Get(kQuestsKey);
 }
 inline const hotkeys::OwnedShortcut kShortcut{hotkeys::SavedIn<kQuestsKey>(
-    {.owner = "quests", .name = "the Quests window's", .id = kQuestsHotkey, .rank = 80, .read = QuestsKeyInForce})};
-inline const ui::NamedHotkey kShortcutName{kQuestsHotkey, "quests"};
+    {.owner = "quests", .name = "the Quests window's", .id = 9, .rank = 80, .read = QuestsKeyInForce})};
 
 }  // namespace bd::quests

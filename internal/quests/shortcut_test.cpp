@@ -37,7 +37,7 @@ class QuestsKeyDesk : public ::testing::Test {
            },
        .press =
            [this](uint64_t id) {
-             if (id == kQuestsHotkey) ++toggles_;
+             if (id == kShortcut.Of().id) ++toggles_;
            }}};
   FakeClock& clock_ = desk_.clock;
   platform::sim::SimPlatform& sim_ = desk_.sim;

@@ -156,13 +156,7 @@ bool SetSizeAt(settingsfile::Settings& s, Rect track, int x) {
 }
 
 std::pair<std::string, bool> KeyLine(settingsfile::Hotkey k, bool capturing, const std::string& note) {
-  if (!note.empty()) return {note, true};
-  if (capturing) return {Tr("Hold Ctrl, Alt or Shift and press a key. Esc cancels."), false};
-  if (k.vk == 0) return {Tr("Click the box, then press the keys. Esc cancels."), false};
-  // A key without Ctrl, Alt or Win is only polled while the game is in
-  // front: the line says so rather than promising more.
-  if (hotkeys::IsPlain(k)) return {hotkeys::PlainKeyNote(k), false};
-  return {Tr("Works while the game or the client is in front."), false};
+  return hotkeys::KeyBoxLine(k, capturing, note, Tr("Works while the game or the client is in front."));
 }
 
 void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::Settings& s, const TabLook& look) {

@@ -211,7 +211,7 @@ TEST(QuestsX11, CtrlQOnTheKeyboardAndTheTipOnTheGamesQuestWindow) {
   // connection would hold them for a moment, and the program's own grab,
   // falling in that moment under load, would be refused as taken. Once the
   // program holds them, the probe is refused and never holds them itself.
-  ASSERT_TRUE(WaitFor([&] { return p.HoldsHotkey(widget->Window(), kQuestsHotkey); })) << "Ctrl+Q was not registered";
+  ASSERT_TRUE(WaitFor([&] { return p.HoldsHotkey(widget->Window(), kShortcut.Of().id); })) << "Ctrl+Q was not registered";
   EXPECT_TRUE(Grabbed(other)) << "the server does not hold Ctrl+Q for the program";
   ASSERT_EQ(x11::testing::Run({"xdotool", "key", "ctrl+q"}, server.display()), 0);
   ASSERT_TRUE(WaitFor([&] { return shown(); })) << "Ctrl+Q did not open the Quests window";

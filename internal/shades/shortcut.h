@@ -6,12 +6,10 @@
 #include "hotkeys/owners.h"
 #include "shades/key.h"
 #include "shades/keys.h"
-#include "ui/pump.h"
 
 namespace bd::shades {
 
 inline const hotkeys::OwnedShortcut kShortcut{hotkeys::SavedIn<kShadesKey>(
     {.owner = "shades", .name = "Shades'", .id = kShadesHotkey, .rank = 60, .outlastsHeldCapture = true})};
-inline const ui::NamedHotkey kShortcutName{kShadesHotkey, "shades"};
 
 }  // namespace bd::shades

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -21,10 +23,13 @@ std::atomic<std::shared_ptr<const std::function<void()>>> gBeat;
 std::atomic<uint64_t> gMessages{0};
 
 std::mutex gSecretMu;
-// The shortcut ids their declarers named, for the trace.
+// The shortcut ids their declarers named, for the trace: every live name of
+// an id, the latest last, so that a name that ends (a test's declaration of
+// an id the program also declares) leaves the one before it standing.
 std::mutex gHotkeyNamesMu;
-std::map<uint64_t, std::string_view>& HotkeyNames() {
-  static std::map<uint64_t, std::string_view> names;
+using HotkeyNaming = std::pair<const NamedHotkey*, std::string_view>;
+std::map<uint64_t, std::vector<HotkeyNaming>>& HotkeyNames() {
+  static std::map<uint64_t, std::vector<HotkeyNaming>> names;
   return names;
 }
 std::set<platform::Handle>& Secrets() {
@@ -156,18 +161,21 @@ std::string WindowTitle(platform::Platform& p, platform::Handle h) {
 
 std::string HotkeyName(uint64_t id) {
   std::lock_guard lock(gHotkeyNamesMu);
-  if (auto it = HotkeyNames().find(id); it != HotkeyNames().end()) return std::string(it->second);
+  if (auto it = HotkeyNames().find(id); it != HotkeyNames().end()) return std::string(it->second.back().second);
   return fmt::format("id-{}", id);
 }
 
 NamedHotkey::NamedHotkey(uint64_t id, std::string_view name) : id_(id) {
   std::lock_guard lock(gHotkeyNamesMu);
-  HotkeyNames()[id] = name;
+  HotkeyNames()[id].emplace_back(this, name);
 }
 
 NamedHotkey::~NamedHotkey() {
   std::lock_guard lock(gHotkeyNamesMu);
-  HotkeyNames().erase(id_);
+  auto it = HotkeyNames().find(id_);
+  if (it == HotkeyNames().end()) return;
+  std::erase_if(it->second, [this](const HotkeyNaming& n) { return n.first == this; });
+  if (it->second.empty()) HotkeyNames().erase(it);
 }
 
 std::string ControlName(int id, std::string_view hint) {

@@ -130,6 +130,21 @@ TEST_F(PumpTest, TraceOfPressesAndShortcuts) {
   EXPECT_FALSE(TraceLine(sim_, {window_, msg::kChar, 'a'}));
 }
 
+TEST(HotkeyNames, AnEndedNameLeavesTheEarlierOne) {
+  // The program names id 4; a test (or a second declarer) names it again for
+  // a while: once that ends, the program's name stands again.
+  const NamedHotkey program{4, "market"};
+  {
+    const NamedHotkey visitor{4, "visitor"};
+    EXPECT_EQ(HotkeyName(4), "visitor");
+  }
+  EXPECT_EQ(HotkeyName(4), "market");
+  {
+    const NamedHotkey other{5, "other"};
+  }
+  EXPECT_EQ(HotkeyName(5), "id-5");
+}
+
 TEST_F(PumpTest, Names) {
   EXPECT_EQ(WindowTitle(sim_, window_), "Pump window");
   EXPECT_EQ(WindowTitle(sim_, Handle{999999}), "untitled");

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "hotkeys/owners.h"
-#include "ui/pump.h"
 #include "vistrel/keys.h"
 #include "vistrel/tab.h"
 
@@ -19,6 +18,5 @@ inline const hotkeys::OwnedShortcut kShortcut{hotkeys::SavedIn<kVistrelKey>({
     .staySeconds = &kVistrelStayS,
     .controls = {.capture = tab::kShortcut, .clear = tab::kShortcutClear, .hold = tab::kHoldToShow},
 })};
-inline const ui::NamedHotkey kShortcutName{1, "vistrel"};
 
 }  // namespace bd::vistrel

@@ -49,7 +49,6 @@ inline const settingsfile::PlaceKeys kNotesButtonPlace{kNotesX, kNotesY};
 inline constexpr uint64_t kNotesHotkey = 11;
 inline const hotkeys::OwnedShortcut kShortcut{
     hotkeys::SavedIn<kNotesKey>({.owner = "notes", .name = "the notes'", .id = kNotesHotkey, .rank = 75})};
-inline const ui::NamedHotkey kShortcutName{kNotesHotkey, "notes"};
 
 // The stand-ins: a window that only opens and closes (from any thread), and
 // a tab with the shortcut's key box alone.

@@ -12,11 +12,7 @@ constexpr platform::KeyCode kEscKey = 27;
 }  // namespace
 
 std::pair<std::string, bool> MapKeyLine(Hotkey k, bool capturing, const std::string& note) {
-  if (!note.empty()) return {note, true};
-  if (capturing) return {i18n::T("Hold Ctrl, Alt or Shift and press a key. Esc cancels."), false};
-  if (k.vk == 0) return {i18n::T("Click the box, then press the keys. Esc cancels."), false};
-  if (hotkeys::IsPlain(k)) return {hotkeys::PlainKeyNote(k), false};
-  return {i18n::T("Opens and closes the world map; with Shift, on your current map."), false};
+  return hotkeys::KeyBoxLine(k, capturing, note, i18n::T("Opens and closes the world map; with Shift, on your current map."));
 }
 
 EscKey::~EscKey() {

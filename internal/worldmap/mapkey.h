@@ -26,7 +26,6 @@ inline constexpr uint64_t kCurrentMap = 8;
 inline const hotkeys::OwnedShortcut kMapShortcut{hotkeys::SavedIn<kMapKey>(
     {.owner = "world-map", .name = "the world map's", .id = id::kWorldMap, .rank = 20, .shifted = true,
      .shiftedId = id::kCurrentMap})};
-inline const ui::NamedHotkey kMapKeyName{id::kWorldMap, "world-map"};
 inline const ui::NamedHotkey kEscKeyName{id::kEscClosesMap, "esc-closes-the-map"};
 inline const ui::NamedHotkey kHereKeyName{id::kCurrentMap, "current-map"};
 
