@@ -218,32 +218,6 @@ std::string_view RoleName(TextRole role) {
 RoleScope::RoleScope(TextRole role) : before_(currentRole) { currentRole = role; }
 RoleScope::~RoleScope() { currentRole = before_; }
 
-bool HasRtlLetter(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    uint32_t cp = s[i];
-    size_t len = 1;
-    if (cp >= 0xF0 && i + 3 < text.size()) {
-      cp = ((cp & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-      len = 4;
-    } else if (cp >= 0xE0 && i + 2 < text.size()) {
-      cp = ((cp & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-      len = 3;
-    } else if (cp >= 0xC0 && i + 1 < text.size()) {
-      cp = ((cp & 0x1F) << 6) | (s[i + 1] & 0x3F);
-      len = 2;
-    }
-    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
-    i += len;
-  }
-  return false;
-}
-
-void SetTextWatch(std::function<void(const TextCut&)> watch) { Watch() = std::move(watch); }
-
-size_t TextCacheSize() { return Cache().Size(); }
-void ClearTextCache() { Cache().Clear(); }
-
 namespace {
 
 // CodeAt is the code point that starts at byte i of s and its length in
@@ -258,6 +232,24 @@ std::pair<uint32_t, size_t> CodeAt(std::string_view s, size_t i) {
   if (c >= 0xC0 && i + 1 < s.size()) return {((c & 0x1F) << 6) | (b[i + 1] & 0x3F), 2};
   return {c, 1};
 }
+
+}  // namespace
+
+bool HasRtlLetter(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto [cp, len] = CodeAt(text, i);
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF)) return true;
+    i += len;
+  }
+  return false;
+}
+
+void SetTextWatch(std::function<void(const TextCut&)> watch) { Watch() = std::move(watch); }
+
+size_t TextCacheSize() { return Cache().Size(); }
+void ClearTextCache() { Cache().Clear(); }
+
+namespace {
 
 // A Latin run's body: letters of the Latin script and digits.
 bool LatinCore(uint32_t c) {
