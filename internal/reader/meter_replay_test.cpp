@@ -122,7 +122,7 @@ wire::Json Replay(const std::string& script) {
       post["run"] = wire::Encode(r.env.posted[i]);
       posts.push_back(std::move(post));
     }
-    if (const std::string note = r.meter.Note(now); note != shown) {
+    if (const std::string note = r.meter.Note(now).English(); note != shown) {
       shown = note;
       notes.push_back(wire::Json{{"at", sec}, {"note", note}});
     }
