@@ -148,12 +148,12 @@ measure::Sample Meter::Add(int64_t tsMs, int level, bool levelRead, int64_t exp,
   if (!s.levelUp) return s;
 
   measure::Measurement next = meas_->SplitLevelUp(s);
-  const std::string level = std::to_string(s.level);
-  i18n::Text note("Level {level}! New interval started", {{"level", level}});
+  const std::string reached = std::to_string(s.level);
+  i18n::Text note("Level {level}! New interval started", {{"level", reached}});
   if (!Config().Timer()) {
     // The closed part goes at once; when it cannot go now it waits like any
     // other run for the next attempt, and the note tells why.
-    Held closed{meas_->Summary(Millis(now)), meas_->PctGain(), i18n::Text("Level {level}! ✓ +{gain} EXP", {{"level", level}})};
+    Held closed{meas_->Summary(Millis(now)), meas_->PctGain(), i18n::Text("Level {level}! ✓ +{gain} EXP", {{"level", reached}})};
     bool logged = problemLogged_;
     if (SendClosed(std::move(closed), logged, now) != Outcome::Never) note = note_;
   }
