@@ -110,7 +110,7 @@ wire::Json Replay(const std::string& script) {
     } else if (verb == "send") {
       r.meter.SendNow(now);
     } else if (verb == "exit") {
-      r.meter.SendWorth(now, "Auto-sent on exit");
+      r.meter.SendWorth(now, "Auto-sent on exit ✓ +{gain} EXP");
     } else {
       ADD_FAILURE() << "unknown verb " << verb;
     }

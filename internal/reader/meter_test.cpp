@@ -151,14 +151,14 @@ TEST(MeterSend, WorthSendingNeedsAMinuteAndAGain) {
   Farm(r, 0, 50, 1000, 100);
   EXPECT_FALSE(r.meter.WorthSending(r.At(59)));
   EXPECT_TRUE(r.meter.WorthSending(r.At(60)));
-  EXPECT_TRUE(r.meter.SendWorth(r.Go(60), "Auto-sent on exit"));
+  EXPECT_TRUE(r.meter.SendWorth(r.Go(60), "Auto-sent on exit ✓ +{gain} EXP"));
   ASSERT_EQ(r.env.posted.size(), 1u);
   EXPECT_EQ(r.meter.Note(r.At(60)).English(), "Auto-sent on exit ✓ +500 EXP");
 
   MeterRig idle;
   Farm(idle, 0, 120, 1000, 0);
   EXPECT_FALSE(idle.meter.WorthSending(idle.At(120)));
-  idle.meter.SendWorth(idle.Go(120), "Auto-sent on exit");
+  idle.meter.SendWorth(idle.Go(120), "Auto-sent on exit ✓ +{gain} EXP");
   EXPECT_TRUE(idle.env.posted.empty());
 }
 
@@ -281,7 +281,7 @@ TEST(MeterLevelUp, ClosingSendsTheWaitingRunsToo) {
   r.Tick(10, kAnt, kAntName, "Ayla", 1600, 10);
   r.Tick(20, kAnt, kAntName, "Ayla", 50, 11);
   r.env.down = false;
-  EXPECT_TRUE(r.meter.SendWorth(r.Go(25), "Auto-sent on exit"));
+  EXPECT_TRUE(r.meter.SendWorth(r.Go(25), "Auto-sent on exit ✓ +{gain} EXP"));
   ASSERT_EQ(r.env.Delivered().size(), 1u) << "the new run is not worth a send of its own";
   EXPECT_EQ(r.env.Delivered()[0].levelEnd, 10);
   EXPECT_EQ(r.meter.Waiting(), 0u);
