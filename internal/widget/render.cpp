@@ -187,7 +187,13 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
   StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
   DrawStatusLine(dc, c, 128);
   DrawMeter(dc, MeterOf(f), 186);
-  if (!c.note.empty()) dc.Text(c.note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
+  if (!c.note.Empty()) {
+    // The note's values (an address, a file's name) are filled into its
+    // translation, and the result is drawn as it is.
+    const std::string note = c.note.Shown();
+    const i18n::Verbatim asIs;
+    dc.Text(note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
+  }
   DrawExpButtons(dc, MeterOf(f), m, false);
 }
 

@@ -8,6 +8,7 @@
 #include "gfx/blit.h"
 #include "gfx/palette.h"
 #include "gfx/pictures.h"
+#include "i18n/i18n.h"
 #include "mapkit/picfit.h"
 #include "mapstats/mapstats.h"
 #include "ui/controls.h"
@@ -354,6 +355,8 @@ ArrowXs PointArrows(int cx, std::string_view here, std::string_view target, cons
 
 void DrawWorldCard(const Dc& dc, Rect card, const std::vector<CardLine>& lines, bool pinned) {
   const gfx::Theme& t = dc.theme();
+  // Names, and texts made in the player's language (WorldCardLinesFor).
+  const i18n::Verbatim asIs;
   dc.Fill(card, t[gfx::kBg], 10, pinned ? t[gfx::kAccent] : t[gfx::kLine]);
   int y = card.y + 8;
   for (const CardLine& line : lines) {

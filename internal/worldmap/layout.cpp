@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+#include "worldmap/preview.h"
+
 namespace bd::worldmap {
 namespace {
 
@@ -225,22 +228,10 @@ WorldHit WorldHitAt(Rect card, int x, int y, const WorldMapInfo& info, const Wor
 std::vector<CardLine> WorldCardLinesFor(std::string_view here, std::string_view target,
                                         const protocol::WorldSpot& spot) {
   std::vector<CardLine> lines;
-  std::string title = spot.title;
-  if (title.empty()) title = spot.maps.empty() ? "Unmapped location" : spot.maps.front().name;
-  lines.push_back({.text = title, .kind = kCardTitle});
-
-  std::string level;
-  const bool town = spot.type == 0 || spot.town;
-  if (!town && spot.type != 4 && spot.levelMin >= 1 && spot.levelMax >= 1) {
-    level = fmt::format("Lv {}", spot.levelMin);
-    if (spot.levelMax != spot.levelMin) level += fmt::format("\u2013{}", spot.levelMax);
-  }
-  const int64_t count = std::max<int64_t>(spot.mapCount, static_cast<int64_t>(spot.maps.size()));
-  if (count > 1) {
-    if (!level.empty()) level += " \u00b7 ";
-    level += fmt::format("{} maps", count);
-  }
-  if (!level.empty()) lines.push_back({.text = level, .kind = kCardLevel});
+  // The card's texts are made here in the player's language (the level line
+  // is the preview's) and drawn as they are: the rest are the maps' names.
+  lines.push_back({.text = PreviewTitle(spot), .kind = kCardTitle});
+  if (std::string level = PreviewMeta(spot); !level.empty()) lines.push_back({.text = level, .kind = kCardLevel});
 
   const int listed = static_cast<int>(spot.maps.size());
   std::vector<int> shown;
@@ -275,7 +266,10 @@ std::vector<CardLine> WorldCardLinesFor(std::string_view here, std::string_view 
                      .target = !target.empty() && e.id == target,
                      .ghost = e.kind != 1});
   }
-  if (listed > kCardMaps) lines.push_back({.text = fmt::format("+{} more", listed - kCardMaps), .kind = kCardMore});
+  if (listed > kCardMaps) {
+    const int more = listed - kCardMaps;
+    lines.push_back({.text = i18n::N("+{n} more", "+{n} more", more, std::to_string(more)), .kind = kCardMore});
+  }
   return lines;
 }
 
