@@ -256,6 +256,9 @@ TEST(PluggedWorldMap, TheStatisticsAnswerIntoItsRecordAndOpeningAsksForTheList) 
   EXPECT_FALSE(f.Stats()->StatsShownFor("100"));
   EXPECT_FALSE(f.Stats()->Data().has);
   f.Stop();
+  // Opening asked for the favourites on a task, which the host (as the
+  // controller does) finishes before the feature goes.
+  host.Wait();
   fs::remove_all(dir);
 
   // Without the statistics there is no record, and opening asks nobody.
