@@ -93,6 +93,17 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
       l.here = {l.lists.x - 4 - kHereCompact, top + 2, kHereCompact, 24};
     }
   }
+  // The Lists button holds its label whole, with its arrow and their gap
+  // (as PullButton draws them): a language whose word for it is longer
+  // ("قوائم") takes the room from the tabs' row, not from the gap.
+  if (labelWidth) {
+    const int need = labelWidth("Lists") + kPullArrowW + 3 * kPullPad;
+    if (need > l.lists.w) {
+      const int grow = need - l.lists.w;
+      l.lists = {l.lists.x - grow, l.lists.y, need, l.lists.h};
+      l.here.x -= grow;
+    }
+  }
   if (!allStats) l.allStats = {};
   const int first = allStats ? l.allStats.x + l.allStats.w + 4 : l.favs.x + l.favs.w + 4;
   const int tabRow = l.here.x - 4 - first - 4 * (n - 1);

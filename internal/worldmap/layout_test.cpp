@@ -199,6 +199,26 @@ TEST(LayoutWorld, TabsGiveTheirNamesTheRoomTheyNeed) {
   }
 }
 
+// A language whose word for "Lists" is longer than English's: the button
+// grows leftwards to hold it with its arrow and their gap, its right margin
+// kept; Current map moves with it and never lies under it.
+TEST(LayoutWorld, TheListsButtonHoldsItsLabelWhole) {
+  const auto width = [](int lists) {
+    return [lists](std::string_view text) { return text == "Lists" ? lists : static_cast<int>(text.size()) * 6; };
+  };
+  for (const int w : {460, 800}) {
+    SCOPED_TRACE(w);
+    const WorldMapInfo info = WorldOf({Island("A", w - 16, 200), Island("B", w - 16, 200), Island("C", w - 16, 200)});
+    const Room room{w, 2000, 5000, 5000};
+    const WorldLayout english = LayoutWorld(info, 0, room, false, 0, true, width(30));
+    const WorldLayout longer = LayoutWorld(info, 0, room, false, 0, true, width(50));
+    EXPECT_EQ(longer.lists.x + longer.lists.w, english.lists.x + english.lists.w) << "the right margin";
+    EXPECT_GE(longer.lists.w, 50 + kPullArrowW + 3 * kPullPad);
+    EXPECT_LE(longer.here.x + longer.here.w + 4, longer.lists.x);
+    EXPECT_LE(longer.tabs.back().x + longer.tabs.back().w, longer.here.x);
+  }
+}
+
 TEST(LayoutWorld, ToolRowByWidth) {
   struct Case {
     int w;
