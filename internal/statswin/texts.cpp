@@ -8,6 +8,7 @@
 
 #include "expstats/format.h"
 #include "i18n/i18n.h"
+#include "widget/meter.h"
 
 namespace bd::statswin {
 
@@ -126,11 +127,16 @@ std::vector<StatsCol> StatsRecordCols(int width, bool all) {
   return out;
 }
 
+std::string StatsDuration(double seconds) {
+  const double whole = std::floor(seconds);
+  return widget::Uptime(whole > 0 && whole < 9.0e18 ? static_cast<int64_t>(whole) : 0);
+}
+
 std::string StatsRecordCell(const protocol::StoredMeasurement& run, std::string_view key, const Zone& zone) {
   using expstats::Compact;
   if (key == "character") return run.character.empty() ? i18n::T("Unknown character") : run.character;
   if (key == "createdAt") return StatsWhen(run.createdAt, zone);
-  if (key == "durationSec") return expstats::Duration(run.durationSec);
+  if (key == "durationSec") return StatsDuration(run.durationSec);
   if (key == "totalGain") return expstats::Num(static_cast<double>(run.totalGain));
   if (key == "pctGain") return run.pctGain == 0 ? std::string(kUnknown) : expstats::Fixed(run.pctGain, 2) + "%";
   if (key == "avgPerMin") return Compact(run.avgPerMin);

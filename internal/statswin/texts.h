@@ -35,6 +35,10 @@ std::string StatsRuns(const expstats::Totals& t);
 std::pair<std::string, bool> StatsChange(bool known, bool againstSolo, double pct);
 // StatsWhen is a local date and time: "Mar 5, 14:07".
 std::string StatsWhen(int64_t ms, const Zone& zone);
+
+// StatsDuration is a length of time ("15h 17m", "38m 41s") in the player's
+// language's units, as the meter writes it; none for a negative count.
+std::string StatsDuration(double seconds);
 // StatsNoHistory is the sentence of a range without history on the map.
 std::string StatsNoHistory(std::string_view mapName, int days);
 // StatsPartyName names a party size: 0 unknown, 1 solo, n a party of n.
