@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cards/cardtext.h"
 #include "cards/combat.h"
 #include "cards/phase.h"
 #include "ui/window_helpers.h"
@@ -339,6 +340,11 @@ void DrawCardMin(const Board& b, gfx::Rect r, const img::Image* picture, bool mi
     if (auto it = std::ranges::find(all, int{kDashingAway}, &Part::pic); it != all.end()) parts[1] = *it;
     parts[2] = MinHits(m.combat);
     parts[3] = MinTake(m.combat);
+  } else {
+    // A monster without combat figures says so where they would stand, as
+    // the full card does, rather than leave its card blank.
+    const gfx::Rect row{cols[0].x, y + (P - 18) / 2, cols[3].x + cols[3].w - cols[0].x, 24};
+    b.dc.Text(hints.contains(kNoStatsRead) ? kNoStatsText : kNoFiguresText, row, b[gfx::kDim], Font::kScTiny);
   }
   for (int k = 0; k < 4; ++k) {
     if (!parts[k]) continue;
