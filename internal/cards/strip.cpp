@@ -51,7 +51,7 @@ void MinCaptions(std::vector<Caption>& out, int x, int y, int w, int h, bool sma
 // under it ends before it (its text moves left with its box's end).
 void ClearOfClose(std::vector<Caption>& out, int windowW, const Shape& shape) {
   if (!shape.bare) return;
-  const Rect close = Tips(windowW, shape)[0].r;
+  const Rect close = Tips(windowW, shape)[0].rect;
   for (Caption& c : out) {
     if (c.r.y < close.y + close.h && close.y < c.r.y + c.r.h && c.r.x + c.r.w > close.x - 4) {
       c.r.w = std::max(0, close.x - 4 - c.r.x);

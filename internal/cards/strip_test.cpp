@@ -81,7 +81,7 @@ TEST(Captions, BareCaptionsClearTheClose) {
     bare.minSmall = c.small;
     const int cw = bare.CardWidth();
     const int windowW = c.cols * (cw + 4) + 12;
-    const Rect close = Tips(windowW, bare)[0].r;
+    const Rect close = Tips(windowW, bare)[0].rect;
     const auto rows = CaptionRows(c.cols, 12, bare);
     ASSERT_FALSE(rows.empty());
     for (const Caption& cap : rows) {
