@@ -87,9 +87,6 @@ std::vector<protocol::StoredMeasurement> InventedRuns(const std::string& mapId, 
     m.samples = static_cast<int64_t>(m.durationSec / 2);
     m.levelUps = m.levelEnd - m.levelStart;
     m.deaths = r.Below(5) == 0 ? 1 : 0;
-    // The draw that once made the share is still taken, so that the figures
-    // drawn after it stay what they were.
-    (void)r.Below(900);
     m.pctGain = i % 6 == 5 ? 0 : static_cast<double>(m.totalGain) * 100.0 / LevelExp(m.levelStart);
     m.partyOnMap = i % 4 == 1 ? 0 : i % 4 == 2 ? 3 : 1;
     m.endedAt = nowMs - (26 - i) * 19 * 3'600'000LL;
