@@ -250,7 +250,8 @@ TEST_F(ConfigFile, TheOriginalIsKeptOnceBeforeAMigrationRewritesTheFile) {
 }
 
 // A file that holds a token and that others may read (written by hand under
-// the usual umask) is made private at start, and the log says so.
+// the usual umask) is made private at start, and the log says so. Where no
+// mode bit says who reads a file (Windows), the log claims nothing.
 TEST_F(ConfigFile, ATokenFileReadableByOthersIsMadePrivate) {
   struct Case {
     std::string json;
@@ -271,7 +272,8 @@ TEST_F(ConfigFile, ATokenFileReadableByOthersIsMadePrivate) {
     EXPECT_TRUE(testkit::HasMode(path, c.want)) << c.json << " " << std::oct << c.mode;
     const std::vector<std::string> line = {
         "config: client.json holds a token and others could read it; it is now readable by its owner only (0600)"};
-    EXPECT_EQ(log.Lines(), c.want == c.mode ? std::vector<std::string>{} : line) << c.json;
+    const bool madePrivate = testkit::ModeBitsApply() && c.want != c.mode;
+    EXPECT_EQ(log.Lines(), madePrivate ? line : std::vector<std::string>{}) << c.json;
   }
 }
 

@@ -31,6 +31,16 @@ inline ::testing::AssertionResult HasMode(const std::filesystem::path& p, unsign
 #endif
 }
 
+// ModeBitsApply says whether a file's mode bits say who may read it: on
+// POSIX systems, not on Windows.
+inline bool ModeBitsApply() {
+#ifdef _WIN32
+  return false;
+#else
+  return true;
+#endif
+}
+
 // FilePermissionsApply says whether a file without read permission keeps this
 // process from reading it: not for root, and not on Windows.
 inline bool FilePermissionsApply() {
