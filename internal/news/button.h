@@ -2,7 +2,8 @@
 // glows red while either tab has something unread, opens What's New on a
 // click, moves by a drag unless pinned, and hides while What's New is open.
 // Its own window ("BrannockdaleNewsButton"), placed among the other
-// floating buttons; its mouse is the shared floating-button handling.
+// floating buttons; the window, its place and its mouse are the kit's
+// floating button (winbuttons::FloatButton).
 #pragma once
 
 #include <functional>
@@ -12,8 +13,8 @@
 #include "gfx/pictures.h"
 #include "platform/platform.h"
 #include "settingsfile/settings.h"
-#include "ui/floating_button.h"
 #include "ui/tooltip.h"
+#include "winbuttons/button.h"
 
 namespace bd::news {
 
@@ -59,39 +60,15 @@ struct NewsButtonHooks {
 class NewsButton {
  public:
   NewsButton(platform::Platform& p, platform::Handle owner, NewsButtonHooks hooks);
-  ~NewsButton();
-  NewsButton(const NewsButton&) = delete;
-  NewsButton& operator=(const NewsButton&) = delete;
 
-  void Sync();
-  platform::Handle Window() const { return hwnd_; }
-  bool Shown() const { return shown_; }
+  void Sync() { button_.Sync(); }
+  platform::Handle Window() const { return button_.Window(); }
+  bool Shown() const { return button_.Shown(); }
   // Presents counts the pictures put on the window.
-  int Presents() const { return presents_; }
+  int Presents() const { return button_.Presents(); }
 
  private:
-  bool create();
-  void hide();
-  std::optional<int64_t> proc(const platform::Message& m);
-
-  platform::Platform& p_;
-  platform::Handle owner_;
-  NewsButtonHooks h_;
-  platform::Handle hwnd_ = platform::Handle::kNone;
-  bool shown_ = false;
-  ui::FloatPress press_;
-  ui::WindowHints hints_;
-  struct Drawn {
-    int side = 0;
-    NewsGlow glow;
-    platform::Point at;
-    friend bool operator==(const Drawn&, const Drawn&) = default;
-  };
-  std::optional<Drawn> drawn_;
-  int presents_ = 0;
-  // The window was destroyed with its owner (the widget closing): nothing
-  // is drawn, shown or made after that.
-  bool gone_ = false;
+  winbuttons::FloatButton button_;
 };
 
 }  // namespace bd::news

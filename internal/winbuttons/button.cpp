@@ -25,24 +25,27 @@ T Get(const settingsfile::Settings& s, const settingsfile::Key<T>* key) {
 
 }  // namespace
 
-gfx::Pixels ButtonPixels(const Floating& f, const settingsfile::Settings& s, double scale, bool hover,
-                         img::Point size) {
-  const auto picture = f.picture ? f.picture() : nullptr;
-  const int radius = f.radius ? f.radius(s, scale) : 0;
-  const double glow = f.glow ? f.glow(s, hover) : 0;
+gfx::Pixels GlowPixels(const img::Image* picture, img::Point size, int radius, Glow glow) {
   gfx::GlowLook shine;
-  if (glow > 0) {
-    shine.r = static_cast<uint8_t>(f.glowColour >> 16);
-    shine.g = static_cast<uint8_t>(f.glowColour >> 8);
-    shine.b = static_cast<uint8_t>(f.glowColour);
+  if (glow.strength > 0) {
+    shine.r = static_cast<uint8_t>(glow.colour >> 16);
+    shine.g = static_cast<uint8_t>(glow.colour >> 8);
+    shine.b = static_cast<uint8_t>(glow.colour);
     shine.blur = radius;
-    shine.strength = glow;
+    shine.strength = glow.strength;
   }
-  gfx::Pixels out = gfx::GlowPicture(picture.get(), size.x, size.y, radius, false, shine);
+  gfx::Pixels out = gfx::GlowPicture(picture, size.x, size.y, radius, false, shine);
   for (size_t i = 3; i < out.size(); i += 4) {
     if (out[i] == 0) out[i] = 1;
   }
   return out;
+}
+
+gfx::Pixels ButtonPixels(const Floating& f, const settingsfile::Settings& s, double scale, bool hover,
+                         img::Point size) {
+  const auto picture = f.picture ? f.picture() : nullptr;
+  const int radius = f.radius ? f.radius(s, scale) : 0;
+  return GlowPixels(picture.get(), size, radius, {f.glowColour, f.glow ? f.glow(s, hover) : 0});
 }
 
 FloatButton::FloatButton(platform::Platform& p, platform::Handle owner, const Floating& f, ButtonHooks hooks,
@@ -75,7 +78,7 @@ bool FloatButton::create() {
 }
 
 void FloatButton::hide() {
-  if (hwnd_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
+  if (hwnd_ != platform::Handle::kNone && shown_ && !gone_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
 }
 
@@ -99,7 +102,13 @@ platform::Point FloatButton::beside(img::Point size, double scale) const {
   return ui::BesideWidget(widget, work, size.x, size.y, f_.besideOffset, scale);
 }
 
+Glow FloatButton::glow(const settingsfile::Settings& s) const {
+  if (h_.glow) return h_.glow(press_.hover);
+  return {f_.glowColour, f_.glow ? f_.glow(s, press_.hover) : 0};
+}
+
 void FloatButton::Sync() {
+  if (gone_) return;
   // The window's going is noted whatever the button does now: the wait
   // counts from the moment it went.
   const bool windowShown = a_.windowShown && a_.windowShown();
@@ -131,23 +140,24 @@ void FloatButton::Sync() {
   const Stored stored{f_.corner.X(s), f_.corner.Y(s), f_.corner.Placed(s), f_.corner.Right(s)};
   const auto at = ButtonAt(stored, closedWidth(s, size.x), size, [&](img::Rect r) { return ui::OnScreen(p_, r); });
   const platform::Point place = at ? *at : beside(size, scale);
-  const Drawn now{size.x, size.y, f_.radius ? f_.radius(s, scale) : 0, f_.glow ? f_.glow(s, press_.hover) : 0,
-                  place};
+  const Drawn now{size.x, size.y, f_.radius ? f_.radius(s, scale) : 0, glow(s), place};
   if (!drawn_ || !(*drawn_ == now)) {
     const bool moveOnly = drawn_ && drawn_->width == now.width && drawn_->height == now.height &&
                           drawn_->radius == now.radius && drawn_->glow == now.glow;
     if (moveOnly) {
       (void)p_.Windows().SetPosition(hwnd_, {}, platform::Rect::XYWH(place.x, place.y, size.x, size.y), kMoveOnly);
     } else {
-      const platform::Bitmap bitmap{size.x, size.y, ButtonPixels(f_, s, scale, press_.hover, size)};
+      const auto picture = f_.picture ? f_.picture() : nullptr;
+      const platform::Bitmap bitmap{size.x, size.y, GlowPixels(picture.get(), size, now.radius, now.glow)};
       if (auto r = p_.Windows().UpdateLayered(hwnd_, bitmap, 255, place); !r) {
         applog::Errorf("{} could not be drawn: {}", f_.log, r.error());
       }
+      ++presents_;
     }
     drawn_ = now;
   }
-  if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr; tips && f_.tip) {
-    tips->ButtonHint(hints_, hwnd_, size.x, size.y, f_.tip(s));
+  if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr; tips && (h_.tip || f_.tip)) {
+    tips->ButtonHint(hints_, hwnd_, size.x, size.y, h_.tip ? h_.tip() : f_.tip(s));
   }
   if (!shown_) {
     if (h_.stack) h_.stack(hwnd_);
@@ -176,6 +186,15 @@ void FloatButton::moved() {
 
 std::optional<int64_t> FloatButton::proc(const platform::Message& m) {
   if (m.window != hwnd_) return std::nullopt;
+  if (m.id == msg::kDestroy) {
+    // Destroyed with the widget, which owns it: a later sync (the closing
+    // sequence still runs the features) must not draw on a window that is
+    // no more.
+    gone_ = true;
+    shown_ = false;
+    if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Forget(hwnd_);
+    return std::nullopt;
+  }
   if (IsMouse(m.id) && (m.id != msg::kRightUp || a_.rightClick)) {
     if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Relay(m);
   }

@@ -19,10 +19,22 @@
 
 namespace bd::winbuttons {
 
-// ButtonPixels is the button's picture at size, premultiplied: the
-// declaration's picture inside the glow's margin, over the glow the
-// settings and the pointer ask for. No pixel is fully clear, so the whole
-// button takes clicks and hover, as its one tooltip covers all of it.
+// Glow is a button's glow as drawn: its colour (0xRRGGBB) and strength
+// (0: none).
+struct Glow {
+  uint32_t colour = 0;
+  double strength = 0;
+  friend bool operator==(const Glow&, const Glow&) = default;
+};
+
+// GlowPixels is a picture at size inside a margin of radius, over the
+// glow, premultiplied. No pixel is fully clear, so the whole button takes
+// clicks and hover, as its one tooltip covers all of it.
+gfx::Pixels GlowPixels(const img::Image* picture, img::Point size, int radius, Glow glow);
+
+// ButtonPixels is the button's picture at size: the declaration's picture
+// inside the glow's margin, over the glow the settings and the pointer ask
+// for (GlowPixels).
 gfx::Pixels ButtonPixels(const Floating& f, const settingsfile::Settings& s, double scale, bool hover,
                          img::Point size);
 
@@ -38,6 +50,11 @@ struct ButtonHooks {
   // beside is the button's place beside the widget among the windows there;
   // empty or nullopt: beside the widget alone.
   std::function<std::optional<platform::Point>(img::Point size)> beside;
+  // A button whose look follows more than its settings (something unread)
+  // sets these: glow stands for the declaration's glow and colour, tip for
+  // its tip.
+  std::function<Glow(bool hover)> glow;
+  std::function<std::string()> tip;
 };
 
 class FloatButton {
@@ -57,12 +74,15 @@ class FloatButton {
   platform::Handle Window() const { return hwnd_; }
   bool Shown() const { return shown_; }
   bool Hovered() const { return press_.hover; }
+  // Presents counts the pictures put on the window.
+  int Presents() const { return presents_; }
 
  private:
   bool create();
   void hide();
   int closedWidth(const settingsfile::Settings& s, int buttonWidth) const;
   platform::Point beside(img::Point size, double scale) const;
+  Glow glow(const settingsfile::Settings& s) const;
   void moved();
   std::optional<int64_t> proc(const platform::Message& m);
 
@@ -81,11 +101,15 @@ class FloatButton {
   // What the window shows now, so that an unchanged sync presents nothing.
   struct Drawn {
     int width = 0, height = 0, radius = 0;
-    double glow = 0;
+    Glow glow;
     platform::Point at;
     friend bool operator==(const Drawn&, const Drawn&) = default;
   };
   std::optional<Drawn> drawn_;
+  int presents_ = 0;
+  // The window was destroyed with its owner (the widget closing): nothing
+  // is drawn, shown or made after that.
+  bool gone_ = false;
 };
 
 }  // namespace bd::winbuttons
