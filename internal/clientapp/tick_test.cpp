@@ -13,6 +13,7 @@
 
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
+#include "clientapp/health.h"
 #include "measure/exptable.h"
 #include "scanner/scanner.h"
 #include "testkit/regex.h"
@@ -627,6 +628,37 @@ TEST(Scenario, HideFromCapturesIsTakenFromTheWidgetsSettingsOnEveryTick) {
 // Our own window over the minimap, half see-through with a busy picture,
 // never changes the map title read: it is read as without the window, or
 // not at all, never as another title.
+// The five-minute health line names the level the snapshots carry, whether
+// the EXP climbs (a run measured) or the game stands still (none).
+TEST(Scenario, TheHealthLineSaysTheLevelTheSnapshotsSay) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  for (const bool climbing : {false, true}) {
+    SCOPED_TRACE(climbing ? "the EXP climbs" : "an unchanged game");
+    Rig rig;
+    auto engine = readGame(rig);
+    ASSERT_TRUE(engine);
+    testkit::FrameLook look;
+    const platform::Handle game = rig.addGame(look);
+    for (int i = 0; i < 8; i++) {
+      if (climbing) {
+        look.statusBar->exp = 38810 + 40 * i;
+        look.statusBar->expPercent =
+            std::round(look.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
+        auto frame = testkit::DrawFrame(look);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
+      }
+      Tick(*rig.app);
+      rig.clock.Advance(1s);
+    }
+    auto snaps = snapshots(rig.server);
+    ASSERT_FALSE(snaps.empty());
+    const int level = snaps.back().value("level", 0);
+    ASSERT_GT(level, 0) << "the level was read";
+    EXPECT_THAT(HealthLine(*rig.app, Process{}), HasSubstr(fmt::format(", level {},", level)));
+  }
+}
+
 TEST(Scenario, OurWindowOverTheMinimapNeverChangesTheTitleRead) {
   if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
