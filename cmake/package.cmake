@@ -112,19 +112,22 @@ function(bd_system_sources var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# bd_package(NAME [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir]
+# bd_package(NAME [HOT] [DEPS pkg...] [LIBS target...] [TEST_LIBS target...] [TEST_RESOURCES dir]
 #            [ALONE file...])
 #
 # One static library per package folder: every .cpp below the folder except the
 # *_test.cpp files. The *_test.cpp files form the package's one test program,
 # registered with CTest. New files are picked up without editing any CMake file.
+# HOT marks the few packages whose loops the tests spend their time in (a
+# picture's pixels, a drawing's paths, the simulated desktop's compositing):
+# their library code takes BD_HOT_CODE_OPTIONS.
 # ALONE names library files (relative to the folder) compiled on their own
 # instead of in a batch, because a name local to them is also local to a
 # sibling, or a using-directive of an earlier file in the batch makes one of
 # their names ambiguous (a "redefinition" or "ambiguous" error in a batch file
 # says which).
 function(bd_package name)
-  cmake_parse_arguments(P "" "TEST_RESOURCES" "DEPS;LIBS;TEST_LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(P "HOT" "TEST_RESOURCES" "DEPS;LIBS;TEST_LIBS;ALONE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(lib_sources)
@@ -151,7 +154,12 @@ function(bd_package name)
       list(REMOVE_ITEM batched ${dir}/${file})
     endforeach()
     bd_batch_sources(${target} ${BD_LIBRARY_BATCH_SIZE} ${batched})
-    bd_use_pch(${target} lib)
+    if(P_HOT)
+      target_compile_options(${target} PRIVATE ${BD_HOT_CODE_OPTIONS})
+      bd_use_pch(${target} hot)
+    else()
+      bd_use_pch(${target} lib)
+    endif()
     set(scope PUBLIC)
   else()
     add_library(${target} INTERFACE)

@@ -1,6 +1,7 @@
 # Precompiled headers: the standard library, fmt, JSON and (for the tests)
 # the test framework are parsed once into a precompiled header that every
-# package's batches load, instead of once per batch. Two headers are built,
+# package's batches load, instead of once per batch. Two headers are built
+# (three where the HOT packages compile with other options),
 # one for the libraries and one for the test programs, each in a target of
 # its own, and every package reuses them. A precompiled header is only used
 # with the macros it was made with (the compiler refuses it, and warnings
@@ -42,6 +43,15 @@ if(BD_PCH)
   target_link_libraries(bd_pch_lib PRIVATE bd_pch_settings)
   target_precompile_headers(bd_pch_lib PRIVATE ${BD_PCH_COMMON})
 
+  # The HOT packages' (cmake/package.cmake) own, made with their options:
+  # a header is only loaded at the optimising it was made with.
+  if(BD_HOT_CODE_OPTIONS)
+    add_library(bd_pch_hot OBJECT ${pch_source})
+    target_link_libraries(bd_pch_hot PRIVATE bd_pch_settings)
+    target_precompile_headers(bd_pch_hot PRIVATE ${BD_PCH_COMMON})
+    target_compile_options(bd_pch_hot PRIVATE ${BD_HOT_CODE_OPTIONS})
+  endif()
+
   if(BD_TESTS)
     add_library(bd_pch_test OBJECT ${pch_source})
     target_link_libraries(bd_pch_test PRIVATE bd_pch_settings GTest::gmock)
@@ -50,7 +60,7 @@ if(BD_PCH)
   endif()
 endif()
 
-# bd_use_pch(TARGET lib|test)
+# bd_use_pch(TARGET lib|hot|test)
 #
 # Called where the package is declared; the header is chosen at the end of
 # the package's CMakeLists.txt, once everything it links is known. A package
@@ -70,6 +80,9 @@ function(bd_use_pch target kind)
 endfunction()
 
 function(bd_apply_pch target kind)
+  if(kind STREQUAL "hot" AND NOT BD_HOT_CODE_OPTIONS)
+    set(kind lib)
+  endif()
   get_target_property(libs ${target} LINK_LIBRARIES)
   if(NOT libs MATCHES "OpenMP::")
     target_precompile_headers(${target} REUSE_FROM bd_pch_${kind})

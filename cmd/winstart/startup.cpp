@@ -9,7 +9,12 @@
 //               (BD_TZDATA)
 // Pango is told to draw through fontconfig and FreeType as on Linux, so that
 // text is laid out and drawn the same (PANGOCAIRO_BACKEND).
+//
+// It also sets the order in which a thread's end releases its thread_local
+// objects (ThreadEndsInOrder below).
 #include <windows.h>
+
+#include <cxxabi.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,5 +63,23 @@ struct Startup {
 };
 
 const Startup kStartup;
+
+// MinGW's GCC keeps thread_local objects in storage the runtime allocates
+// per thread (emulated TLS) and runs their destructors from a thread-exit
+// hook of the C++ library; both are threads-library key destructors, run in
+// the order the keys were made. The TLS key is made at the first thread_local
+// access, before the C++ library's at the first thread_local with a
+// destructor, so a thread's end freed the storage first and then ran the
+// destructors on it: the widget's thread ended by freeing its kept Pango
+// layouts from freed memory ("g_object_unref: assertion 'G_IS_OBJECT
+// (object)' failed", a fault in GLib or in the heap) in most exits. One
+// destructor registered before any thread_local is touched makes the C++
+// library's key first: destructors run while the storage is still there.
+void Nothing(void*) {}
+int anchor = 0;
+
+__attribute__((constructor(101))) void ThreadEndsInOrder() {
+  __cxxabiv1::__cxa_thread_atexit(Nothing, &anchor, nullptr);
+}
 
 }  // namespace

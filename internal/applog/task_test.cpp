@@ -118,7 +118,9 @@ TEST_F(RunTest, StartsAgainFiveSecondsAfterAFailure) {
 // to its own state, for a read of an uninitialised value when it is inlined
 // at -Og; the warning is about the standard library's header, not this test.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST_F(RunTest, StopDuringTheWaitEndsTheTask) {
   std::atomic<int> runs{0};
   std::stop_source stop;
@@ -139,7 +141,9 @@ TEST_F(RunTest, StopDuringTheWaitEndsTheTask) {
 // to its own state, for a read of an uninitialised value when it is inlined
 // at -Og; the warning is about the standard library's header, not this test.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST_F(RunTest, WorkSeesTheStopOfTheOwnerAndOfTheThread) {
   std::stop_source owner;
   std::atomic<bool> running{false};

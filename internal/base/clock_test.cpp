@@ -188,7 +188,9 @@ TEST(Sleep, StopTokenEndsTheSleep) {
 // to its own state, for a read of an uninitialised value when it is inlined
 // at -Og; the warning is about the standard library's header, not this test.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(Sleep, RealClockSleepsAtLeastTheTime) {
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_TRUE(SleepFor(20ms));

@@ -37,6 +37,10 @@ std::shared_ptr<TypingWatches> PlugInto(widget::Iface& face);
 // only a window part.
 class FollowFeature final : public feature::Feature, public Typing {
  public:
+  // The feature's own start and stop keep their names beside the typing
+  // hand-over's.
+  using feature::Feature::Start;
+  using feature::Feature::Stop;
   std::string_view Name() const override { return "follow the game"; }
   void Plug(widget::Iface& face) override { typing_ = PlugInto(face); }
   std::vector<feature::ShotStep> Shots() const override {

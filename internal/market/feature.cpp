@@ -448,7 +448,7 @@ void MakeWatchlist(auto& p) {
     win->PickItem(id, name);
   };
   wf.select = [item](const std::string& id, const std::string& name) { item->Select(id, name, false); };
-  wf.full = [&p, &w](std::string_view text) { (void)p.face.RunDialog(p.hwnd, i18n::T(text), "", {i18n::T("OK")}, 0); };
+  wf.full = [&p](std::string_view text) { (void)p.face.RunDialog(p.hwnd, i18n::T(text), "", {i18n::T("OK")}, 0); };
   wf.askPictures = [&p](const std::vector<std::string>& icons) {
     if (p.askPictures) p.askPictures(icons);
   };

@@ -71,7 +71,9 @@ TEST_F(StoreTest, BulkRequestsCarryAtMost2000Paths) {
 // stop_source's constructor, inlined at -Og, for a read of an uninitialised
 // value; the warning is about the standard library's header, not this test.
 #pragma GCC diagnostic push
+#ifndef __clang__  // a GCC warning clang does not have
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST_F(StoreTest, AStopEndsTheFetchBetweenPictures) {
   std::stop_source stop;
   int asks = 0;

@@ -73,8 +73,8 @@ class HoverDesk : public ::testing::Test {
             .ask = [this](const std::string& key) { asked_.push_back(key); },
             .dropPrice = [this] { return std::pair{deliveredKey_, delivered_}; },
             .offStage = [this] { return offStage_; },
-            .place = [this](const PriceInfo&, img::Rect line,
-                            bool atHome) -> std::optional<img::Point> {
+            .place = [](const PriceInfo&, img::Rect line,
+                        bool atHome) -> std::optional<img::Point> {
               if (atHome) return img::Point{1600, 20};
               return HoverPlace(line, {0, 0, 1920, 1040}, 300, 150, 8);
             },

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -112,18 +113,22 @@ void AppendJson(std::string& out, const wire::Json& v, int level, bool sortKeys)
         out += "{}";
         return;
       }
-      std::vector<const std::string*> keys;
-      for (auto it = v.begin(); it != v.end(); ++it) keys.push_back(&it.key());
-      if (sortKeys) std::sort(keys.begin(), keys.end(), [](auto* a, auto* b) { return *a < *b; });
+      // Each member is kept with its value: looking a key up again in the
+      // ordered object is a search of its members, which made a large
+      // object's writing quadratic.
+      std::vector<std::pair<const std::string*, const wire::Json*>> members;
+      members.reserve(v.size());
+      for (auto it = v.begin(); it != v.end(); ++it) members.emplace_back(&it.key(), &it.value());
+      if (sortKeys) std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
       out += '{';
       bool first = true;
-      for (const std::string* k : keys) {
+      for (const auto& [k, value] : members) {
         if (!first) out += ',';
         first = false;
         Newline(out, inner);
         AppendString(out, *k);
         out += level < 0 ? ":" : ": ";
-        AppendJson(out, v.at(*k), inner, sortKeys);
+        AppendJson(out, *value, inner, sortKeys);
       }
       Newline(out, level);
       out += '}';

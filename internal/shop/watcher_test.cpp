@@ -86,8 +86,8 @@ TEST(StoreWatchLife, ClosingReportsComeEveryTenSecondsUntil180) {
   Close(r);
   r.Run(200);
   std::vector<int> closedAt;
-  int open = 0;
-  for (const auto& hb : r.env.sent) (hb.state == "closed" ? closedAt.push_back(0) : void(++open));
+  for (const auto& hb : r.env.sent)
+    if (hb.state == "closed") closedAt.push_back(0);
   // The first at 60 s, then one every 10 s up to 180 s: 13 in all.
   EXPECT_EQ(closedAt.size(), 13u);
   EXPECT_EQ(r.watch.LiveStore().GetState(), tooltips::State::kUnknown);

@@ -216,10 +216,12 @@ std::optional<img::Rect> FindTabbed(const img::Image& frame, const std::vector<i
 }
 
 std::optional<img::Rect> FindInventoryIn(const img::Image& frame, const std::vector<img::Rect>& covers, double s) {
+  if (!(s > 0)) return std::nullopt;  // before growing the covers by a scale that is none
   return FindTabbed(frame, GrowCovers(covers, s), s, kInventoryBar, kInventoryDepth);
 }
 
 std::optional<img::Rect> FindEquipIn(const img::Image& frame, const std::vector<img::Rect>& covers, double s) {
+  if (!(s > 0)) return std::nullopt;  // before growing the covers by a scale that is none
   return FindTabbed(frame, GrowCovers(covers, s), s, kEquipBar, kEquipDepth);
 }
 

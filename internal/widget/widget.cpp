@@ -466,9 +466,11 @@ Result<void> Widget::Run() {
   rehome();
   // A player already in the game keeps the keyboard there: the widget comes
   // up beside it without taking it.
+  // The beat is armed before the window shows: whoever sees the widget up
+  // may count on its next beat (nothing is pumped before the loop below).
+  (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
   const bool gameInFront = cb_.gameInFront && cb_.gameInFront();
   (void)windows.Show(hwnd_, gameInFront ? platform::ShowCommand::kShowNoActivate : platform::ShowCommand::kShow);
-  (void)windows.SetTimer(hwnd_, kTimerBeat, std::chrono::seconds(1));
 
   ui::Pump(platform_);
   plugs_.Stop();  // when the loop ended without the window going

@@ -149,28 +149,34 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
   for (Handle h : stack) {
     HWND w = Hwnd(h);
     if (desktop_.OwnExcludedByRecord(h) || !::IsWindowVisible(w) || ::IsIconic(w)) continue;
-    auto info = desktop_.Window(h);
-    if (!info || info->cloaked) continue;
     RECT wr{};
     if (!::GetWindowRect(w, &wr)) continue;
     const Rect whole{wr.left, wr.top, wr.right, wr.bottom};
     const Rect part = whole.Intersect(r);
+    // Most windows lie elsewhere: each one asked about costs calls to the
+    // system (under Wine, to its server), so only those under r are.
     if (part.Empty()) continue;
+    auto info = desktop_.Window(h);
+    if (!info || info->cloaked) continue;
+    if (UnderWine()) {
+      // Only the part under r: a copy of the game's whole window for each
+      // small rectangle read cost more than everything else of a tick.
+      Dib win(part.Dx(), part.Dy());
+      if (!win.Ok()) continue;
+      HDC wdc = ::GetWindowDC(w);
+      if (wdc == nullptr) continue;
+      const bool drawn = ::BitBlt(win.Dc(), 0, 0, part.Dx(), part.Dy(), wdc, part.x0 - whole.x0,
+                                  part.y0 - whole.y0, SRCCOPY) != 0;
+      ::ReleaseDC(w, wdc);
+      if (drawn) win.Put(0, 0, part.Dx(), part.Dy(), into, part.x0 - r.x0, part.y0 - r.y0);
+      continue;
+    }
+    // The window's own content as the desktop window manager keeps it,
+    // which PrintWindow draws whole.
     Dib win(whole.Dx(), whole.Dy());
     if (!win.Ok()) continue;
-    bool drawn = false;
-    if (UnderWine()) {
-      HDC wdc = ::GetWindowDC(w);
-      if (wdc != nullptr) {
-        drawn = ::BitBlt(win.Dc(), 0, 0, whole.Dx(), whole.Dy(), wdc, 0, 0, SRCCOPY) != 0;
-        ::ReleaseDC(w, wdc);
-      }
-    } else {
-      // The window's own content as the desktop window manager keeps it.
-      constexpr UINT kRenderFullContent = 2;
-      drawn = ::PrintWindow(w, win.Dc(), kRenderFullContent) != 0;
-    }
-    if (!drawn) continue;
+    constexpr UINT kRenderFullContent = 2;
+    if (::PrintWindow(w, win.Dc(), kRenderFullContent) == 0) continue;
     win.Put(part.x0 - whole.x0, part.y0 - whole.y0, part.Dx(), part.Dy(), into, part.x0 - r.x0, part.y0 - r.y0);
   }
   return {};

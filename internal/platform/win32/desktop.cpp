@@ -101,7 +101,11 @@ Result<WindowInfo> Desktop::Window(Handle h) {
   out.handle = h;
   out.pid = OwnerPid(w);
   wchar_t text[256] = {};
-  const int n = ::GetWindowTextW(w, text, 256);
+  // The title the system keeps, never asked of the window: GetWindowText
+  // sends a window of this program on another thread a message and waits for
+  // its thread to answer (each description a round trip through that thread,
+  // many a tick), and a hung thread would hold the caller.
+  const int n = ::InternalGetWindowText(w, text, 256);
   out.title = FromWide(std::wstring_view(text, static_cast<std::size_t>(std::max(n, 0))));
   wchar_t cls[256] = {};
   const int c = ::GetClassNameW(w, cls, 256);

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -155,6 +157,28 @@ TEST_F(Win32Desktop, VanishedWindowIsNoWindow) {
   const auto all = d.Windows();
   EXPECT_EQ(std::find(all.begin(), all.end(), gone), all.end());
   EXPECT_TRUE(d.Window(Handle::kNone).error().Is(ErrNoWindow()));
+}
+
+TEST_F(Win32Desktop, WindowOfABusyThreadIsDescribedWithoutWaitingForIt) {
+  // A window of this program whose thread takes no messages (busy, or
+  // hung): its description comes from what the system keeps, never from a
+  // message its thread would have to answer.
+  std::promise<Handle> made;
+  std::promise<void> release;
+  std::thread busy([&] {
+    WinSetup s;
+    s.title = L"Busy ö";
+    Win w(s);
+    made.set_value(w.h());
+    release.get_future().wait();
+  });
+  const Handle h = made.get_future().get();
+  auto info = d.Window(h);
+  release.set_value();
+  busy.join();
+  ASSERT_TRUE(info) << info.error().Message();
+  EXPECT_EQ(info->title, "Busy ö");
+  EXPECT_EQ(info->pid, ::GetCurrentProcessId());
 }
 
 TEST_F(Win32Desktop, ZOrderKeepsTheTopmostBandAbove) {
@@ -324,6 +348,13 @@ TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
   gs.r = Rect::XYWH(0, 0, 300, 200);
   gs.colour = RGB(200, 10, 20);
   Win game(gs);
+  // Another program's window over a corner of r: the composed copy puts
+  // each window's part where it lies, to the pixel.
+  WinSetup os;
+  os.title = L"Other";
+  os.r = Rect::XYWH(150, 120, 100, 100);
+  os.colour = RGB(10, 180, 30);
+  Win other(os);
   WinSetup ws;
   ws.title = L"Widget";
   ws.r = Rect::XYWH(20, 20, 100, 100);
@@ -332,13 +363,13 @@ TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
   Win widget(ws);
   Capture capture(d);
   const Rect r = Rect::XYWH(10, 10, 200, 150);
-  const img::RGBA red{200, 10, 20, 255}, blue{0, 0, 250, 255};
+  const img::RGBA red{200, 10, 20, 255}, blue{0, 0, 250, 255}, green{10, 180, 30, 255};
 
   // As shown: the widget over the game, each where it lies.
   ASSERT_TRUE(testkit::Soon([&] {
     Pump();
     auto shot = capture.CopyScreen(r);
-    return shot && At(*shot, 50, 50) == blue && At(*shot, 150, 100) == red;
+    return shot && At(*shot, 50, 50) == blue && At(*shot, 120, 100) == red && At(*shot, 150, 120) == green;
   }));
   auto shot = capture.CopyScreen(r);
   ASSERT_TRUE(shot);
@@ -351,8 +382,17 @@ TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
   ASSERT_TRUE(testkit::Soon([&] {
     Pump();
     auto s = capture.CopyScreen(r);
-    return s && At(*s, 50, 50) == red && At(*s, 150, 100) == red;
+    return s && At(*s, 50, 50) == red && At(*s, 120, 100) == red;
   }));
+  {
+    auto s = capture.CopyScreen(r);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(At(*s, 0, 0), red);
+    EXPECT_EQ(At(*s, 139, 109), red);
+    EXPECT_EQ(At(*s, 140, 110), green);  // the other window's corner, screen 150,120
+    EXPECT_EQ(At(*s, 199, 149), green);
+    EXPECT_EQ(At(*s, 139, 149), red);
+  }
   std::printf("own window left out by %s\n",
               capture.Composed() > composedBefore ? "composing the other windows (no display affinity)"
                                                   : "the system's display affinity");
