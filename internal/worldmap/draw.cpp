@@ -199,12 +199,7 @@ int CardSpot(const WorldScene& s) {
   return -1;
 }
 
-void DrawHereBlink(const Dc& dc, const WorldScene& s) {
-  if (s.info->regions.empty() || s.layout.region < 0 || s.layout.region >= static_cast<int>(s.info->regions.size())) {
-    return;
-  }
-  HereButton(dc, s);
-}
+void DrawHereBlink(const Dc& dc, const WorldScene& s) { HereButton(dc, s); }
 
 void DrawWorldMap(const Dc& dc, const WorldScene& s, WorldIcons& icons) {
   const gfx::Theme& t = dc.theme();

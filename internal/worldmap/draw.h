@@ -92,7 +92,9 @@ int CardSpot(const WorldScene& s);
 // DrawWorldMap paints the whole window.
 void DrawWorldMap(const gfx::Dc& dc, const WorldScene& s, WorldIcons& icons);
 // DrawHereBlink paints only the Current map button, which the blinking dot
-// lies on and which nothing else of the window covers: a blink's part.
+// lies on and which nothing else of the window covers: a blink's part. The
+// button shows while an island is drawn (the caller tells); of the record it
+// reads the player's map alone.
 void DrawHereBlink(const gfx::Dc& dc, const WorldScene& s);
 // DrawWorldFoot paints the tool row.
 void DrawWorldFoot(const gfx::Dc& dc, const WorldScene& s);

@@ -785,6 +785,13 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
     // map.
     if (blink && dc.OutsideClip(0, 0, 1, 1)) {
       DrawHereBlink(dc, scene);
+    } else if (blink) {
+      // A blink's record holds the player's map alone: the whole drawing
+      // takes the whole record.
+      const WorldMapInfo whole = infoNow();
+      WorldScene all = scene;
+      all.info = &whole;
+      DrawWorldMap(dc, all, *icons_);
     } else {
       DrawWorldMap(dc, scene, *icons_);
     }
@@ -798,8 +805,17 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
 
 void WorldMapWindow::Flash() {
   if (!open_ || !shown_ || hwnd_.load() == platform::Handle::kNone) return;
-  const WorldMapInfo info = infoNow();
-  if (info.here.empty() || layout_.here.w <= 0) return;
+  // The blink reads the player's map alone (whether the dot shows): the
+  // whole record, every island with its spots, is not copied for it twice a
+  // second. The button stands only while an island is drawn.
+  WorldMapInfo info;
+  bool island = false;
+  {
+    std::lock_guard lock(mu_);
+    info.here = info_.here;
+    island = layout_.region >= 0 && layout_.region < static_cast<int>(info_.regions.size());
+  }
+  if (info.here.empty() || !island || layout_.here.w <= 0) return;
   // Only the Current map button's dot blinks: the square of the dot alone
   // is drawn again, from the button alone (device pixels, a pixel more
   // around for the smoothing), and only it is presented.
