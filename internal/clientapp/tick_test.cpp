@@ -625,11 +625,9 @@ TEST(Scenario, HideFromCapturesIsTakenFromTheWidgetsSettingsOnEveryTick) {
   }
 }
 
-// Our own window over the minimap, half see-through with a busy picture,
-// never changes the map title read: it is read as without the window, or
-// not at all, never as another title.
 // The five-minute health line names the level the snapshots carry, whether
-// the EXP climbs (a run measured) or the game stands still (none).
+// the EXP climbs (a run measured) or the game stands still (none), and
+// keeps it while the game is minimized (its snapshots carry none).
 TEST(Scenario, TheHealthLineSaysTheLevelTheSnapshotsSay) {
   if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   for (const bool climbing : {false, true}) {
@@ -656,9 +654,23 @@ TEST(Scenario, TheHealthLineSaysTheLevelTheSnapshotsSay) {
     const int level = snaps.back().value("level", 0);
     ASSERT_GT(level, 0) << "the level was read";
     EXPECT_THAT(HealthLine(*rig.app, Process{}), HasSubstr(fmt::format(", level {},", level)));
+    // The player minimizes the game: the snapshots carry no level, and the
+    // character's level is still the one read.
+    ASSERT_TRUE(rig.sim.SimDesktop().SetMinimized(game, true));
+    for (int i = 0; i < 4; i++) {
+      Tick(*rig.app);
+      rig.clock.Advance(1s);
+    }
+    snaps = snapshots(rig.server);
+    ASSERT_FALSE(snaps.empty());
+    EXPECT_EQ(snaps.back().value("windowFound", true), false) << snaps.back().dump();
+    EXPECT_THAT(HealthLine(*rig.app, Process{}), HasSubstr(fmt::format(", level {},", level)));
   }
 }
 
+// Our own window over the minimap, half see-through with a busy picture,
+// never changes the map title read: it is read as without the window, or
+// not at all, never as another title.
 TEST(Scenario, OurWindowOverTheMinimapNeverChangesTheTitleRead) {
   if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
   Rig rig;
