@@ -81,11 +81,11 @@ void TakeTestFrame(feature::Host& host, Camera& camera, platform::Handle game, i
     auto png = SaveTestFrame(dir, "", picture, info, now);
     if (!png) {
       applog::Errorf("client: test frame: {}", png.error());
-      host.Notify("Test frame not saved", png.error().Message());
+      host.Notify("Test frame not saved", feature::Text::AsIs(png.error().Message()));
       return;
     }
     applog::Logf("client: test frame saved: {}", png->string());
-    host.Notify("Test frame saved", png->string());
+    host.Notify("Test frame saved", feature::Text::AsIs(png->string()));
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "cards/phase.h"
 #include "ctl/http.h"
+#include "i18n/i18n.h"
 #include "reader/meter_display.h"
 
 namespace bd::cards {
@@ -222,8 +223,12 @@ std::string MesoShort(const Monster& m) {
   return Compact(m.mesoMin) + "~" + Compact(m.mesoMax);
 }
 
+std::string RespawnMinutes(int64_t min, int64_t max) {
+  return i18n::F("{min}–{max}m", {"min", std::to_string(min), "max", std::to_string(max)});
+}
+
 std::string Spawns(const Monster& m) {
-  if (m.boss && m.respawnMax > 0) return fmt::format("{}–{}m", m.respawnMin, m.respawnMax);
+  if (m.boss && m.respawnMax > 0) return RespawnMinutes(m.respawnMin, m.respawnMax);
   if (m.spawns > 0) return fmt::format("×{}", m.spawns);
   return {};
 }

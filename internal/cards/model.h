@@ -132,6 +132,9 @@ std::string Compact(int64_t n);
 std::string Scaled(int64_t n, int64_t unit, std::string_view suffix);
 // MesoShort is a card's meso text, short enough for the card.
 std::string MesoShort(const Monster& m);
+// RespawnMinutes is a boss's respawn time, "30–45m", its unit the player's
+// language's.
+std::string RespawnMinutes(int64_t min, int64_t max);
 // Spawns is "×3", or a boss's respawn "30–45m".
 std::string Spawns(const Monster& m);
 // AttackPicture and DefensePicture are the emoji of the attack and defence types.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cards/cardtext.h"
 #include "cards/combat.h"
 #include "cards/phase.h"
 #include "ui/window_helpers.h"
@@ -339,12 +340,21 @@ void DrawCardMin(const Board& b, gfx::Rect r, const img::Image* picture, bool mi
     if (auto it = std::ranges::find(all, int{kDashingAway}, &Part::pic); it != all.end()) parts[1] = *it;
     parts[2] = MinHits(m.combat);
     parts[3] = MinTake(m.combat);
+  } else {
+    // A monster without combat figures says so where they would stand, as
+    // the full card does, rather than leave its card blank.
+    const gfx::Rect row{cols[0].x, y + (P - 18) / 2, cols[3].x + cols[3].w - cols[0].x, 24};
+    b.dc.Text(hints.contains(kNoStatsRead) ? kNoStatsText : kNoFiguresText, row, b[gfx::kDim], Font::kScTiny);
   }
   for (int k = 0; k < 4; ++k) {
     if (!parts[k]) continue;
     const int cw = cols[k].w;
-    const int pw = std::min(PartsWidth(b, {*parts[k]}, 0), cw);
-    DrawParts(b, {cols[k].x + (cw - pw) / 2, y + (P - 18) / 2, pw, 24}, {*parts[k]}, 0, hints);
+    // The last column may reach into the card's margin and the gap before
+    // it, so that a long range ("90–180") is drawn whole, not dropped.
+    const int spare = k == 3 ? 20 : 0;
+    const int pw = std::min(PartsWidth(b, {*parts[k]}, 0), cw + spare);
+    const int at = std::min(cols[k].x + (cw - pw) / 2, x + w - 4 - pw);
+    DrawParts(b, {at, y + (P - 18) / 2, pw, 24}, {*parts[k]}, 0, hints);
   }
   const int tw = DrawTraits(b, x + 6, y + P + 4, m);
   const int ey = y + P + 6;

@@ -46,6 +46,19 @@ void MinCaptions(std::vector<Caption>& out, int x, int y, int w, int h, bool sma
   }
 }
 
+// ClearOfClose keeps the captions off the close button, which a bare window
+// (no header bar) puts at the right end of their row: a caption reaching
+// under it ends before it (its text moves left with its box's end).
+void ClearOfClose(std::vector<Caption>& out, int windowW, const Shape& shape) {
+  if (!shape.bare) return;
+  const Rect close = Tips(windowW, shape)[0].rect;
+  for (Caption& c : out) {
+    if (c.r.y < close.y + close.h && close.y < c.r.y + c.r.h && c.r.x + c.r.w > close.x - 4) {
+      c.r.w = std::max(0, close.x - 4 - c.r.x);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Caption> CaptionRows(int cols, int cards, const Shape& shape) {
@@ -55,10 +68,13 @@ std::vector<Caption> CaptionRows(int cols, int cards, const Shape& shape) {
     const int cw = shape.CardWidth();
     const int n = std::max(1, shape.wide ? shape.Grid(cards).first : cols);
     for (int i = 0; i < n; ++i) MinCaptions(out, 8 + i * (cw + 4), top, cw, 20, shape.minSmall);
+    ClearOfClose(out, n * (cw + 4) + 12, shape);
     return out;
   }
   if (shape.wide) return out;
-  for (int i = 0; i < std::max(1, cols); ++i) TallCaptions(out, 8 + i * 482, top, 478, 20);
+  const int n = std::max(1, cols);
+  for (int i = 0; i < n; ++i) TallCaptions(out, 8 + i * 482, top, 478, 20);
+  ClearOfClose(out, n * 482 + 12, shape);
   return out;
 }
 

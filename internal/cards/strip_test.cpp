@@ -63,6 +63,36 @@ TEST(Captions, TallColumnsRepeatAndBareMovesThemUp) {
   EXPECT_EQ(SortAt(1, 3, {100, 20}, wide), "");
 }
 
+// A bare window has its close button at the right end of the captions' row:
+// no caption reaches under it, in any look and column count, and the last
+// one still has room for its word.
+TEST(Captions, BareCaptionsClearTheClose) {
+  struct Case {
+    bool minimal;
+    bool small;
+    int cols;
+  };
+  for (const Case c : {Case{false, false, 1}, Case{false, false, 2}, Case{false, false, 3}, Case{true, false, 1},
+                       Case{true, false, 2}, Case{true, true, 1}}) {
+    Shape bare;
+    bare.bare = true;
+    bare.maxH = 1000;
+    bare.minimal = c.minimal;
+    bare.minSmall = c.small;
+    const int cw = bare.CardWidth();
+    const int windowW = c.cols * (cw + 4) + 12;
+    const Rect close = Tips(windowW, bare)[0].rect;
+    const auto rows = CaptionRows(c.cols, 12, bare);
+    ASSERT_FALSE(rows.empty());
+    for (const Caption& cap : rows) {
+      const bool overlaps = cap.r.x < close.x + close.w && close.x < cap.r.x + cap.r.w &&
+                            cap.r.y < close.y + close.h && close.y < cap.r.y + cap.r.h;
+      EXPECT_FALSE(overlaps) << cap.key << " under the close: minimal " << c.minimal << ", " << c.cols << " columns";
+    }
+    EXPECT_GE(rows.back().r.w, 40) << "the last caption keeps room for its word: " << rows.back().key;
+  }
+}
+
 TEST(Captions, MinimalCardsCaptionTheirFourColumns) {
   Shape minimal;
   minimal.minimal = true;

@@ -54,8 +54,8 @@ std::function<void()> PokeSoon(Controller& app) {
 // MakeSettingsIO is what an export or import works with. The widget's own
 // settings come with the widget; without it both requests do nothing.
 settingsio::SettingsIO MakeSettingsIO(Controller& app, settingsio::PrefsHost& prefs) {
-  return settingsio::SettingsIO{app.settingsWidget.get(), &prefs, [&app](std::string note) {
-                                  app.pendingNote.store(std::make_shared<const std::string>(std::move(note)));
+  return settingsio::SettingsIO{app.settingsWidget.get(), &prefs, [&app](feature::Text note) {
+                                  app.pendingNote.store(std::make_shared<const feature::Text>(std::move(note)));
                                 }};
 }
 
@@ -158,7 +158,7 @@ Callbacks MakeCallbacks(Controller& app) {
     app.tasks.Start("sign in", [&app] {
       if (auto r = signin::SignIn(SignInEnv(app), false); !r) {
         applog::Errorf("client: sign in: {}", r.error());
-        Notify(app, "Sign-in did not finish", r.error().Message());
+        Notify(app, "Sign-in did not finish", feature::Text::AsIs(r.error().Message()));
       }
       PokePoll(app);
     });

@@ -217,15 +217,16 @@ TEST(MeterHost, APendingNoteIsShownOnceForSixSeconds) {
   FakeClock clock;
   ScopedClock scoped(clock);
   Controller app;
-  app.pendingNote.store(std::make_shared<const std::string>("Settings exported"));
+  app.pendingNote.store(
+      std::make_shared<const feature::Text>(feature::Text("Settings exported to {file}", {{"file", "a.json"}})));
   ClientInfo a;
   FillMeasurement(app, a, Now());
-  EXPECT_EQ(a.note, "Settings exported");
+  EXPECT_EQ(a.note, feature::Text("Settings exported to {file}", {{"file", "a.json"}}));
   EXPECT_EQ(app.pendingNote.load(), nullptr);
   clock.Advance(7s);
   ClientInfo b;
   FillMeasurement(app, b, Now());
-  EXPECT_EQ(b.note, "");
+  EXPECT_TRUE(b.note.Empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "clientapp/readers.h"
 #include "clientapp/tick.h"
 #include "clientapp/usagereport.h"
+#include "i18n/i18n.h"
 #include "platform/platform.h"
 #include "signin/protect.h"
 #include "signin/signin.h"
@@ -66,7 +67,7 @@ void Retarget(Controller& app, WallTime now) {
   auto t = app.link.target.load();
   if (!t) return;
   reader::Meter& m = ExpMeter(app);
-  m.SendWorth(now, "Sent before switching");
+  m.SendWorth(now, i18n::Key("Sent before switching ✓ +{gain} EXP"));
 
   Config next = app.config;
   next.serverUrl = t->serverUrl;
@@ -98,14 +99,14 @@ void Retarget(Controller& app, WallTime now) {
   m.Drop();
   app.capture.lastSent.reset();
   app.capture.lastSnapshot = {};
-  m.SetNote("Switched to " + app.config.serverUrl, now);
+  m.SetNote(feature::Text("Switched to {url}", {{"url", app.config.serverUrl}}), now);
   applog::Logf("client: now using server {}", app.config.serverUrl);
   PokePoll(app);
 }
 
 void Shutdown(Controller& app) {
   SendUsage(app, Server(app).get());
-  if (app.config.autoSendOnMapChange) ExpMeter(app).SendWorth(Now(), "Auto-sent on exit");
+  if (app.config.autoSendOnMapChange) ExpMeter(app).SendWorth(Now(), i18n::Key("Auto-sent on exit ✓ +{gain} EXP"));
   // What became of every snapshot: a queue left unsent is lost with the process.
   if (app.link.sender) applog::Logf("sender: at exit, {}", sender::TallyLine(app.link.sender->Counts()));
   auto server = Server(app);

@@ -155,7 +155,7 @@ struct Controller {
   std::atomic<bool> gameGone{false};
   std::atomic<int32_t> currentLevel{0};
   std::atomic<int32_t> channelPicked{0};  // a channel the user picked, taken once by the tick
-  std::atomic<std::shared_ptr<const std::string>> pendingNote;
+  std::atomic<std::shared_ptr<const feature::Text>> pendingNote;
 
   // The known map titles: the "map titles" task fills them, the scanner's
   // title judge reads them.

@@ -10,6 +10,7 @@
 #include "clientapp/controller_test_support.h"
 #include "clientapp/meterhost.h"
 #include "clientapp/tick.h"
+#include "i18n/i18n.h"
 #include "testkit/soon.h"
 
 namespace bd::clientapp {
@@ -208,7 +209,7 @@ TEST(Retarget, ALocalServerWithoutTokenKeepsEverythingOnTheOldServer) {
   EXPECT_EQ(app.config.serverUrl, rig.server.URL());
   EXPECT_EQ(app.config.token, "secret-token");
   EXPECT_THAT(log.Text(), HasSubstr("client: switch server: "));
-  EXPECT_EQ(app.capture.meter.Note(Now()), "No token for the new server");
+  EXPECT_EQ(app.capture.meter.Note(Now()).English(), "No token for the new server");
 }
 
 TEST(Retarget, ARemoteServerWithoutTokenSwitchesSignedOut) {
@@ -225,7 +226,18 @@ TEST(Retarget, ARemoteServerWithoutTokenSwitchesSignedOut) {
   EXPECT_EQ(app.config.serverUrl, "https://example.org");
   EXPECT_EQ(app.link.status.load(), nullptr);
   EXPECT_EQ(app.poke.Size(), 1u);
-  EXPECT_EQ(app.capture.meter.Note(Now()), "Switched to https://example.org");
+  EXPECT_EQ(app.capture.meter.Note(Now()).English(), "Switched to https://example.org");
+  // The note keeps its key and the address until it is drawn, so it shows in
+  // the player's language.
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ru.json") return std::nullopt;
+    return R"({"Switched to {url}": "Переключено на {url}"})";
+  });
+  i18n::Set("ru");
+  const std::string shown = app.capture.meter.Note(Now()).Shown();
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(shown, "Переключено на https://example.org");
 }
 
 TEST(Start, ALocalServerWithoutAnyTokenIsRefused) {

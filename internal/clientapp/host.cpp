@@ -21,10 +21,12 @@ void ControllerHost::StartTask(std::string name, std::function<void()> fn) {
   app_.tasks.Start(std::move(name), std::move(fn));
 }
 
-void ControllerHost::Notify(std::string_view title, std::string_view text) { clientapp::Notify(app_, title, text); }
+void ControllerHost::Notify(const feature::Text& title, const feature::Text& text) {
+  clientapp::Notify(app_, title, text);
+}
 
-void ControllerHost::Note(std::string text) {
-  app_.pendingNote.store(std::make_shared<const std::string>(std::move(text)));
+void ControllerHost::Note(feature::Text text) {
+  app_.pendingNote.store(std::make_shared<const feature::Text>(std::move(text)));
 }
 
 void ControllerHost::SaveSetting(std::string key, wire::Json value) {
@@ -41,9 +43,9 @@ std::filesystem::path ControllerHost::DataDir() const {
   return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
-void Notify(Controller& app, std::string_view title, std::string_view text) {
-  applog::Logf("client: {} - {}", title, text);
-  if (app.widget->Exists()) app.widget->Notify(feature::Text(title), feature::Text(text));
+void Notify(Controller& app, const feature::Text& title, const feature::Text& text) {
+  applog::Logf("client: {} - {}", title.English(), text.English());
+  if (app.widget->Exists()) app.widget->Notify(title, text);
 }
 
 signin::Env SignInEnv(Controller& app) {

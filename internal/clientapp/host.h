@@ -26,8 +26,8 @@ class ControllerHost final : public feature::Host {
   explicit ControllerHost(Controller& app) : app_(app), camera_(app) {}
   std::shared_ptr<const ctl::Client> Server() const override;
   void StartTask(std::string name, std::function<void()> fn) override;
-  void Notify(std::string_view title, std::string_view text) override;
-  void Note(std::string text) override;
+  void Notify(const feature::Text& title, const feature::Text& text) override;
+  void Note(feature::Text text) override;
   void SaveSetting(std::string key, wire::Json value) override;
   wire::Json Setting(std::string_view key) const override;
   std::filesystem::path DataDir() const override;
@@ -40,7 +40,7 @@ class ControllerHost final : public feature::Host {
 
 // Notify logs "client: <title> - <text>" in English and shows the notice
 // through the widget, which translates it.
-void Notify(Controller& app, std::string_view title, std::string_view text);
+void Notify(Controller& app, const feature::Text& title, const feature::Text& text);
 
 // SignInEnv is what a sign-in uses of the controller: its host, the
 // sign-in's state and the link's target, "client.json", the switch of server,

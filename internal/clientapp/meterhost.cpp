@@ -77,14 +77,14 @@ measure::Sample AddReading(Controller& app, int64_t tsMs, int level, bool levelR
 
 void KeepGood(Controller& app) { ExpMeter(app).KeepGood(); }
 
-void SetNote(Controller& app, std::string_view text, WallTime now) { ExpMeter(app).SetNote(text, now); }
+void SetNote(Controller& app, feature::Text text, WallTime now) { ExpMeter(app).SetNote(std::move(text), now); }
 
 void FillMeasurement(Controller& app, feature::ClientInfo& info, WallTime now) {
   reader::Meter& m = ExpMeter(app);
   if (auto st = app.link.status.load(); st && !app.capture.blind) info.map = st->mapName;
   // Taken out in one exchange, so a note another thread sets is shown once.
   if (auto note = app.pendingNote.exchange(nullptr)) m.SetNote(*note, now);
-  if (std::string note = m.Note(now); !note.empty()) info.note = note;
+  if (feature::Text note = m.Note(now); !note.Empty()) info.note = std::move(note);
   reader::MeterDisplay& shown = info;
   reader::MeterDisplay d = shown;
   m.Fill(d, now);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "feature/text.h"
 #include "measure/measure.h"
 #include "reader/meter.h"
 #include "reader/meter_env.h"
@@ -46,7 +47,7 @@ void TrackMap(Controller& app, std::string_view mapId, std::string_view mapName,
 measure::Sample AddReading(Controller& app, int64_t tsMs, int level, bool levelRead, int64_t exp, WallTime now,
                            double pct);
 void KeepGood(Controller& app);
-void SetNote(Controller& app, std::string_view text, WallTime now);
+void SetNote(Controller& app, feature::Text text, WallTime now);
 // FillMeasurement fills the meter part of the tick's client information.
 void FillMeasurement(Controller& app, feature::ClientInfo& info, WallTime now);
 

@@ -43,7 +43,7 @@ protocol::LiveMeter LiveMeter(const ClientInfo& info, WallTime now, int accuracy
   m.etaClock = info.etaClock;
   m.partyOnMap = info.partyOnMap;
   m.partyTotal = info.partyTotal;
-  m.note = info.note;
+  m.note = info.note.English();  // the web page is English
   m.sendMode = info.sendMode;
   m.sendMinutes = info.sendMinutes;
   m.sendLeftSec = info.sendLeftSeconds;

@@ -34,7 +34,7 @@ TEST(Recalibrate, ACapturerThatCannotBeMadeLeavesTheOldOneInUse) {
   EXPECT_EQ(app.capture.capturer.get(), old);
   EXPECT_THAT(log.Text(), HasSubstr("client: reopen capture: no duplication (keeping the old one)"));
   EXPECT_TRUE(app.capture.saveNextScan);
-  EXPECT_EQ(ExpMeter(app).Note(Now()), "Measurement reset · recalibrated");
+  EXPECT_EQ(ExpMeter(app).Note(Now()).English(), "Measurement reset · recalibrated");
 }
 
 TEST(Recalibrate, WithoutAConfigurationPathNoPicturesAreAskedFor) {

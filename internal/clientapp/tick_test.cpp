@@ -376,10 +376,10 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   frameLook.statusBar->expPercent = 13.19;
   platform::Handle game = rig.addGame(frameLook);
   ticks(rig, 10);
-  EXPECT_NE(rig.widget->infos.back().note, "EXP misread · not counted");
+  EXPECT_NE(rig.widget->infos.back().note.English(), "EXP misread · not counted");
   EXPECT_THAT(log.Text(), Not(HasSubstr("not even one misread digit away")));
   Tick(*rig.app);  // 10 s after the first refusal
-  EXPECT_EQ(rig.widget->infos.back().note, "EXP misread · not counted");
+  EXPECT_EQ(rig.widget->infos.back().note.English(), "EXP misread · not counted");
   EXPECT_THAT(log.Text(),
               testkit::ContainsRe("client: the EXP line reads \"[0-9,]+ ?\\[13\\.19%\\]\", which fits no "
                                        "level near [0-9]+, not even one misread digit away"));
@@ -392,7 +392,7 @@ TEST(Scenario, ARefusedExpLineIsReportedDumpedAndItsRecoveryLogged) {
   rig.clock.Advance(4s);
   Tick(*rig.app);  // 14 s after the first refusal
   EXPECT_THAT(log.Text(), HasSubstr("client: the EXP line reads right again after 14s"));
-  EXPECT_NE(rig.widget->infos.back().note, "EXP misread · not counted");
+  EXPECT_NE(rig.widget->infos.back().note.English(), "EXP misread · not counted");
 }
 
 // The game comes back after it was gone: the player counts as outside any

@@ -34,8 +34,11 @@ void DrawExpSection(const gfx::Dc& dc, const ExpFrame& f) {
   widget::DrawStatusLine(dc, c, f.linkW);
   widget::DrawMeter(dc, f.meter, kFullMeterTop);
   const widget::Rect mapLine{14, kFullMeterTop + 172, 372, 18};
-  if (!c.note.empty()) {
-    dc.Text(c.note, mapLine, t[gfx::kAccent], Font::kSmall, gfx::kAlignLeft | gfx::kAlignCut);
+  if (!c.note.Empty()) {
+    // Translated with its values filled in, then drawn as it is.
+    const std::string note = c.note.Shown();
+    const i18n::Verbatim asIs;
+    dc.Text(note, mapLine, t[gfx::kAccent], Font::kSmall, gfx::kAlignLeft | gfx::kAlignCut);
   } else {
     std::vector<gfx::Seg> runs = {{c.map, gfx::kSegDim}};
     if (f.server.mapRuns > 0) {

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::expstats {
 namespace {
 
@@ -134,8 +136,11 @@ std::string Duration(double seconds) {
   const int64_t s = whole > 0 ? (whole < 9.0e18 ? static_cast<int64_t>(whole) : INT64_C(9'000'000'000'000'000'000)) : 0;
   const int64_t h = s / 3600;
   const int64_t m = s % 3600 / 60;
-  if (h > 0) return fmt::format("{}h {:02}m", h, m);
-  return fmt::format("{}m {:02}s", m, s % 60);
+  // The units are the player's language's letters ("15h 17m" in English,
+  // "15س 17د" in Arabic): every window that shows a run's length or the
+  // time to a level writes it here.
+  if (h > 0) return i18n::F("{hours}h {minutes}m", {"hours", std::to_string(h), "minutes", fmt::format("{:02}", m)});
+  return i18n::F("{minutes}m {seconds}s", {"minutes", std::to_string(m), "seconds", fmt::format("{:02}", s % 60)});
 }
 
 std::vector<double> NiceTicks(int n, double largest) {

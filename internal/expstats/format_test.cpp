@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::expstats {
 namespace {
 
@@ -178,6 +180,21 @@ TEST(Duration, SwitchesToHoursAtExactlyAnHour) {
       {3'600, "1h 00m"}, {3'725, "1h 02m"}, {86'399, "23h 59m"}, {90'061, "25h 01m"},
   };
   for (const Case& c : cases) EXPECT_EQ(Duration(c.seconds), c.want) << c.seconds;
+}
+
+// The units are the table's: a run's length in English letters was left
+// in the Arabic and Russian windows.
+TEST(Duration, WritesTheUnitsOfThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ru.json") return std::nullopt;
+    return R"({"{hours}h {minutes}m": "{hours}ч {minutes}м", "{minutes}m {seconds}s": "{minutes}м {seconds}с"})";
+  });
+  i18n::Set("ru");
+  const std::string hours = Duration(55'020), minutes = Duration(2'321);
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(hours, "15ч 17м");
+  EXPECT_EQ(minutes, "38м 41с");
 }
 
 }  // namespace

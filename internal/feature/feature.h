@@ -26,6 +26,7 @@
 #include "protocol/status.h"
 #include "roi/layout.h"
 #include "feature/shots.h"
+#include "feature/text.h"
 
 namespace bd::ctl {
 class Client;
@@ -121,11 +122,14 @@ class Host {
   // StartTask runs fn on a task of its own under the failure guard; the
   // controller waits for it before it goes.
   virtual void StartTask(std::string name, std::function<void()> fn) = 0;
-  // Notify logs "client: <title> - <text>" and shows a tray notice when the
-  // widget runs. Texts are English; the widget translates them.
-  virtual void Notify(std::string_view title, std::string_view text) = 0;
-  // Note shows text on the meter's note line from the next tick on.
-  virtual void Note(std::string text) = 0;
+  // Notify logs "client: <title> - <text>" in English and shows a tray
+  // notice when the widget runs. Each text is its English key with its
+  // values ("This PC is signed in as {email}."), which the widget translates
+  // before it fills them in.
+  virtual void Notify(const Text& title, const Text& text) = 0;
+  // Note shows text on the meter's note line from the next tick on,
+  // translated where it is drawn.
+  virtual void Note(Text text) = 0;
   // SaveSetting writes one key of "client.json" on a task, in the order the
   // saves were asked for; Setting reads it back at once.
   virtual void SaveSetting(std::string key, wire::Json value) = 0;

@@ -33,8 +33,8 @@ class NoHost : public Host {
  public:
   std::shared_ptr<const ctl::Client> Server() const override { return nullptr; }
   void StartTask(std::string, std::function<void()> fn) override { fn(); }
-  void Notify(std::string_view, std::string_view) override {}
-  void Note(std::string) override {}
+  void Notify(const feature::Text&, const feature::Text&) override {}
+  void Note(feature::Text) override {}
   void SaveSetting(std::string, wire::Json) override {}
   wire::Json Setting(std::string_view) const override { return {}; }
   std::filesystem::path DataDir() const override { return {}; }
@@ -214,12 +214,17 @@ TEST(Text, ShownTranslatesTheKeyThenFillsIt) {
   const Text capture("Capturing · {backend}", {{"backend", "X11"}});
   const std::string shown = capture.Shown(), english = capture.English(), paused = Text("Paused").Shown();
   const std::string unknown = Text("No such text {x}", {{"x", "1"}}).Shown();
+  // A path or a server's error is no interface text, even one that reads
+  // like a key of the table.
+  const std::string asIs = Text::AsIs("Paused").Shown(), asIsEnglish = Text::AsIs("Paused").English();
   i18n::Set("en");
   i18n::SetSource(nullptr);
   EXPECT_EQ(shown, "Aufnahme · X11");
   EXPECT_EQ(english, "Capturing · X11");
   EXPECT_EQ(paused, "Pausiert");
   EXPECT_EQ(unknown, "No such text 1");
+  EXPECT_EQ(asIs, "Paused");
+  EXPECT_EQ(asIsEnglish, "Paused");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace bd::feature {
 
 class TestHost : public Host {
  public:
-  using Notice = std::pair<std::string, std::string>;  // title and text
+  using Notice = std::pair<std::string, std::string>;  // title and text, in English
 
   ~TestHost() override { Wait(); }
 
@@ -34,13 +34,14 @@ class TestHost : public Host {
     std::lock_guard lock(mu_);
     tasks_.emplace_back(std::move(fn));
   }
-  void Notify(std::string_view title, std::string_view text) override {
+  void Notify(const Text& title, const Text& text) override {
     std::lock_guard lock(mu_);
-    notices_.emplace_back(title, text);
+    notices_.emplace_back(title.English(), text.English());
+    texts_.emplace_back(title, text);
   }
-  void Note(std::string text) override {
+  void Note(Text text) override {
     std::lock_guard lock(mu_);
-    notes_.push_back(std::move(text));
+    notes_.push_back(text.English());
   }
   void SaveSetting(std::string key, wire::Json value) override {
     std::lock_guard lock(mu_);
@@ -76,6 +77,11 @@ class TestHost : public Host {
     std::lock_guard lock(mu_);
     return notices_;
   }
+  // NoticeTexts are the notices as they were handed over: keys and values.
+  std::vector<std::pair<Text, Text>> NoticeTexts() const {
+    std::lock_guard lock(mu_);
+    return texts_;
+  }
   std::vector<std::string> Notes() const {
     std::lock_guard lock(mu_);
     return notes_;
@@ -93,6 +99,7 @@ class TestHost : public Host {
   std::shared_ptr<const ctl::Client> server_;
   std::vector<std::thread> tasks_;
   std::vector<Notice> notices_;
+  std::vector<std::pair<Text, Text>> texts_;
   std::vector<std::string> notes_;
   std::vector<std::pair<std::string, wire::Json>> saved_;
   std::map<std::string, wire::Json> keys_;

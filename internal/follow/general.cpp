@@ -256,7 +256,7 @@ widget::Section GeneralSection() {
       {g::kSolidText, "solid text", "Solid text: text stays fully solid while the widget is translucent."},
       {g::kHideCapture, "hide from captures",
        "Hide from captures: the client's windows stay out of screenshots and streams."},
-      {g::kAutoSize, "automatic size", "Automatic size: the interface follows Windows' display scaling."},
+      {g::kAutoSize, "automatic size", "Automatic size: the interface follows the system's display scaling."},
       {g::kSizeDown, "interface smaller", "Interface smaller."},
       {g::kSizeUp, "interface bigger", "Interface bigger."},
       {g::kIconSize, "icon size", "Icon size: how large the minimal icon is."},

@@ -479,6 +479,8 @@ TEST(DcText, LatinRunsInRightToLeftTextAreIsolatedLeftToRight) {
       {"Oskar \u00B7 " + server + " \u00B7 Lv 87.", "\u202B\u2066Oskar\u2069 \u00B7 " + server +
                                                        " \u00B7 \u2066Lv 87\u2069.\u202C"},
       {"\u202A127\u202C " + server, "\u202B\u202A127\u202C " + server + "\u202C"},  // marked already
+      // A store's title with "&": one run, its words in their order.
+      {server + " \u00B7 Capes & more", "\u202B" + server + " \u00B7 \u2066Capes & more\u2069\u202C"},
   };
   for (const Case& c : cases) EXPECT_EQ(rtl.dc.Dir(c.text), c.want) << c.text;
   // Drawn: the address reads left to right, right of nothing but the

@@ -259,10 +259,11 @@ bool LatinCore(uint32_t c) {
 
 // What a Latin run holds between its letters and digits: the dots and
 // colons of an address or a version, the signs and units of a figure, the
-// spaces between the words of a name.
+// spaces between the words of a name, and the "&" of a store's title
+// ("Capes & more": cut at it, the two words read in the wrong order).
 bool LatinInner(uint32_t c) {
   switch (c) {
-    case ' ': case '.': case ':': case ',': case '/': case '-': case '+': case '%': case '~': case '#':
+    case ' ': case '.': case ':': case ',': case '/': case '-': case '+': case '%': case '~': case '#': case '&':
     case '\'': case '_': case '(': case ')': case 0x2013 /* – */: case 0x2212 /* − */: case 0xD7 /* × */:
     case 0x2192 /* → */:
       return true;

@@ -207,7 +207,7 @@ PanelRow PhaseHeadRow(const std::vector<WorldPanelMonster>& all, bool groupsClos
       all, [&](const WorldPanelMonster& o) { return o.stats.group == m.stats.group && !o.stats.joined; });
   std::string sub = i18n::N("{n} phase", "{n} phases", n, std::to_string(n));
   if (m.stats.respawnMax > 0) {
-    sub += " · " + std::to_string(m.stats.respawnMin) + "–" + std::to_string(m.stats.respawnMax) + "m";
+    sub += " · " + cards::RespawnMinutes(m.stats.respawnMin, m.stats.respawnMax);
   }
   PanelRow r;
   r.phaseHead = true;

@@ -232,6 +232,52 @@ TEST(MarketDraw, TheGamesNamesAreNeverLookedUp) {
   }
 }
 
+// A card whose bonuses fill its last line leaves no lone "…" of the map's
+// name after them; with room the name is drawn, cut where it must be (the
+// text watch reports the cut names drawn).
+TEST(MarketDraw, ACardsMapNameNeedsRoomForMoreThanItsEllipsis) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> bonuses;
+    bool mapDrawn;
+  } cases[] = {
+      {"bonuses to the card's edge", {"+15 STR", "+15 DEX", "+15 INT"}, false},
+      {"a short bonus", {"+2 STR"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene sc;
+    sc.settings.Set(kMarketCards, true);
+    sc.layout = LayoutMarket(false, kMinW, kMinH, false);
+    sc.asked = true;
+    protocol::MarketListing l;
+    l.id = 1;
+    l.name = "Zakum Helmet";
+    l.price = 40500000;
+    l.mapName = "Free Market Entrance by the Old Harbour";
+    sc.info.page.items.push_back(l);
+    sc.bonuses = [&c](int, const protocol::MarketListing&) {
+      std::vector<gfx::Seg> parts;
+      for (const std::string& b : c.bonuses) parts.push_back({b, gfx::kSegText});
+      return parts;
+    };
+    int first = 0;
+    sc.first = &first;
+    Form form = NewForm();
+    sc.form = &form;
+    gfx::Canvas canvas(kMinW, kMinH);
+    auto painter = gfx::Painter::New(1);
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+    Painting p;
+    std::vector<std::string> cut;
+    gfx::SetTextWatch([&cut](const gfx::TextCut& t) { cut.push_back(t.text); });
+    DrawMarket(dc, sc, p);
+    gfx::SetTextWatch(nullptr);
+    const bool mapDrawn = std::ranges::any_of(cut, [](const std::string& t) { return t == "Free Market Entrance by the Old Harbour"; });
+    EXPECT_EQ(mapDrawn, c.mapDrawn);
+  }
+}
+
 // A solid picture for the pictures' tests.
 ui::Picture Solid(uint8_t r, uint8_t g, uint8_t b) {
   auto im = std::make_shared<img::Image>(img::Rect::XYWH(0, 0, 16, 16));

@@ -99,9 +99,10 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   }
   if (const Rect* r = Find(m, tab::kNewsOpen)) {
     const std::string label = look.open ? Tr("Close What's New") : Tr("Open What's New");
-    const gfx::Colour fill = t[gfx::kAccent];
-    dc.Fill(*r, fill, 8, fill);
-    dc.Text(label, *r, hot(tab::kNewsOpen) ? t[gfx::kText] : t[gfx::kOnAccent], Font::kBody, gfx::kAlignCenter);
+    // Outlined in orange, as every tab's button that opens its window.
+    const gfx::Colour orange = t[gfx::kOrange];
+    dc.Fill(*r, hot(tab::kNewsOpen) ? t[gfx::kHover] : t[gfx::kPanel], 8, orange);
+    dc.Text(label, *r, orange, Font::kBody, gfx::kAlignCenter);
   }
 }
 

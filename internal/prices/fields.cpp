@@ -198,10 +198,11 @@ std::vector<PriceField> EstimateFields(const Estimate& e) {
     if (b.added != 0) {
       std::string text = std::string(b.estimated ? "≈ " : "") + (b.added > 0 ? "+" : kMinus) + ui::Thousands(Abs64(b.added));
       f.value = {Run(std::move(text), b.added > 0 ? gfx::kSegBonus : gfx::kSegMalus)};
-      f.unit = b.estimated ? "(estimated)" : "(" + std::to_string(b.count) + " listed)";
+      f.unit = b.estimated ? std::string(i18n::Key("(estimated)"))
+                           : i18n::N("({n} listed)", "({n} listed)", b.count, std::to_string(b.count));
     } else if (b.count != 0) {
       f.value = Money(b.median, 0);
-      f.unit = "median (" + std::to_string(b.count) + " listed)";
+      f.unit = i18n::N("median ({n} listed)", "median ({n} listed)", b.count, std::to_string(b.count));
     } else {
       f.value = Muted("no listings yet");
     }

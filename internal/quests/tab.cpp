@@ -190,9 +190,10 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
     if (!on) {
       ui::Button(dc, *r, label, false, true, false);
     } else {
+      // Outlined in orange, as every tab's button that opens its window.
       const gfx::Colour orange = t[gfx::kOrange];
-      dc.Fill(*r, orange, 8, orange);
-      dc.Text(label, *r, hot(tab::kQuestsOpen) ? t[gfx::kText] : t[gfx::kOnAccent], Font::kBody, gfx::kAlignCenter);
+      dc.Fill(*r, hot(tab::kQuestsOpen) ? t[gfx::kHover] : t[gfx::kPanel], 8, orange);
+      dc.Text(label, *r, orange, Font::kBody, gfx::kAlignCenter);
     }
   }
   if (const Rect* r = Find(m, tab::kQuestsSize)) {

@@ -81,7 +81,7 @@ void Meter::NewInterval(std::string_view mapID, std::string_view mapName, WallTi
   std::string who;
   if (meas_) {
     if (Config().onMapChange && WorthSending(now)) {
-      Held ended{meas_->Summary(Millis(now)), meas_->PctGain(), "Auto-sent previous map"};
+      Held ended{meas_->Summary(Millis(now)), meas_->PctGain(), i18n::Key("Auto-sent previous map ✓ +{gain} EXP")};
       if (SendClosed(std::move(ended), problemLogged_, now) == Outcome::Stored) KeepGood();
     }
     who = meas_->Character();
@@ -148,18 +148,19 @@ measure::Sample Meter::Add(int64_t tsMs, int level, bool levelRead, int64_t exp,
   if (!s.levelUp) return s;
 
   measure::Measurement next = meas_->SplitLevelUp(s);
-  std::string note = fmt::format("Level {}! New interval started", s.level);
+  const std::string reached = std::to_string(s.level);
+  i18n::Text note("Level {level}! New interval started", {{"level", reached}});
   if (!Config().Timer()) {
     // The closed part goes at once; when it cannot go now it waits like any
     // other run for the next attempt, and the note tells why.
-    Held closed{meas_->Summary(Millis(now)), meas_->PctGain(), fmt::format("Level {}!", s.level)};
+    Held closed{meas_->Summary(Millis(now)), meas_->PctGain(), i18n::Text("Level {level}! ✓ +{gain} EXP", {{"level", reached}})};
     bool logged = problemLogged_;
     if (SendClosed(std::move(closed), logged, now) != Outcome::Never) note = note_;
   }
   ReplaceRun(std::move(next));
   timerDone_ = false;
   if (waiting_.empty()) nextAuto_.reset();
-  SetNote(note, now);
+  SetNote(std::move(note), now);
   return s;
 }
 
@@ -204,7 +205,7 @@ void Meter::ModeChanged(WallTime now) {
   if (!frozen_) return;
   frozen_.reset();
   Restart(now);
-  SetNote("New interval started", now);
+  SetNote(i18n::Key("New interval started"), now);
 }
 
 void Meter::Drop() {
@@ -219,10 +220,10 @@ void Meter::Drop() {
   awayPaused_ = false;
 }
 
-std::string Meter::Note(WallTime now) const { return now < noteUntil_ ? note_ : std::string(); }
+i18n::Text Meter::Note(WallTime now) const { return now < noteUntil_ ? note_ : i18n::Text(); }
 
-void Meter::SetNote(std::string_view text, WallTime now) {
-  note_ = std::string(text);
+void Meter::SetNote(i18n::Text text, WallTime now) {
+  note_ = std::move(text);
   noteUntil_ = now + kNoteFor;
 }
 

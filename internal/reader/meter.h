@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "i18n/text.h"
 #include "measure/measure.h"
 #include "protocol/measurement.h"
 #include "reader/meter_display.h"
@@ -61,14 +62,17 @@ class Meter {
   // what a failed send kept 30 s after each failure.
   void AutoSend(WallTime now);
 
-  // SendNow sends the run with the label "Sent" (after any run still waiting
+  // A run's label is the note a good send leaves, its "{gain}" the EXP sent
+  // ("Sent ✓ +{gain} EXP").
+
+  // SendNow sends the run with the label "Sent ✓ +{gain} EXP" (after any run still waiting
   // from a failed send); a stored run lets the timer count again.
   void SendNow(WallTime now);
 
   // SendWorth sends the run with label only when WorthSending holds (after
   // any run still waiting from a failed send); for closing and switching
   // server. Returns whether everything waiting was stored.
-  bool SendWorth(WallTime now, std::string_view label);
+  bool SendWorth(WallTime now, const i18n::Text& label);
 
   // WorthSending: a run exists on a measurable map, lasted at least 60 s and
   // gained more than 0.
@@ -108,11 +112,12 @@ class Meter {
   measure::Measurement* Measurement() { return meas_ ? &*meas_ : nullptr; }
   const measure::Measurement* Measurement() const { return meas_ ? &*meas_ : nullptr; }
 
-  // Note is the meter's note while it lasts, else empty.
-  std::string Note(WallTime now) const;
+  // Note is the meter's note while it lasts, else empty: its English key
+  // and values, translated where it is drawn.
+  i18n::Text Note(WallTime now) const;
 
   // SetNote shows text on the meter line for 6 s.
-  void SetNote(std::string_view text, WallTime now);
+  void SetNote(i18n::Text text, WallTime now);
 
   // Fill fills the meter part of the client display; it changes nothing of
   // the meter.
@@ -130,7 +135,7 @@ class Meter {
   struct Held {
     protocol::Measurement sum;
     double pct = 0;  // the run's unrounded percent gained
-    std::string label;
+    i18n::Text label;
   };
 
   // frozenMeter is the summary shown after the timer's send.
@@ -153,9 +158,9 @@ class Meter {
   // Post sends one summary: refusals and failures leave a note and say
   // whether the run may go later; problemLogged keeps a failed check to one
   // log line per run.
-  Outcome Post(const protocol::Measurement& sum, double pct, std::string_view label, bool& problemLogged, WallTime now);
+  Outcome Post(const protocol::Measurement& sum, double pct, const i18n::Text& label, bool& problemLogged, WallTime now);
   // SendRun sends the current run; once stored, a new run follows on its map.
-  std::optional<protocol::Measurement> SendRun(WallTime now, std::string_view label);
+  std::optional<protocol::Measurement> SendRun(WallTime now, const i18n::Text& label);
   // SendClosed sends a run that has ended; one that may go later waits.
   Outcome SendClosed(Held h, bool& problemLogged, WallTime now);
   // FlushWaiting sends the waiting runs, oldest first, up to the first that
@@ -179,7 +184,7 @@ class Meter {
   measure::Sample good_{};
   std::string goodChar_;
   bool goodOK_ = false;
-  std::string note_;
+  i18n::Text note_;
   WallTime noteUntil_{};
   std::vector<Held> waiting_;  // oldest first
 };

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "i18n/i18n.h"
+#include "i18n/text.h"
 
 namespace bd::reader {
 
@@ -24,7 +26,7 @@ struct MeterDisplay {
   double percent = 0;
   bool expOK = false;   // a reading is shown
   std::string expNote;  // shown instead of or beside the EXP
-  std::string note;     // the meter's note line
+  i18n::Text note;      // the meter's note line, translated where drawn
 
   std::string sendMode;
   int sendMinutes = 0;
@@ -50,13 +52,14 @@ struct MeterDisplay {
   friend bool operator==(const MeterDisplay&, const MeterDisplay&) = default;
 };
 
-// The meter's own texts, shown on the meter line or beside the EXP.
-inline constexpr std::string_view kNoteMapUnknown = "Map not recognised · not saved";
+// The meter's own texts, shown on the meter line or beside the EXP; English
+// keys, translated where drawn.
+inline constexpr std::string_view kNoteMapUnknown = i18n::Key("Map not recognised · not saved");
 inline constexpr std::string_view kNoteTaken =
-    "Character linked to another Brannockdale account · nothing is sent";
-inline constexpr std::string_view kNoteChangeChannel = "Open Change Channel in the game to save EXP";
-inline constexpr std::string_view kNoteReadingExp = "Reading EXP…";
-inline constexpr std::string_view kNoteBarMissing = "Status bar not seen yet";
+    i18n::Key("Character linked to another Brannockdale account · nothing is sent");
+inline constexpr std::string_view kNoteChangeChannel = i18n::Key("Open Change Channel in the game to save EXP");
+inline constexpr std::string_view kNoteReadingExp = i18n::Key("Reading EXP…");
+inline constexpr std::string_view kNoteBarMissing = i18n::Key("Status bar not seen yet");
 
 // TrackingNote turns the server's tracking state of the character into the
 // text that tells the player why nothing is saved; empty for an empty state.

@@ -30,7 +30,7 @@ void Meter::ShowGood(MeterDisplay& d) const {
 void Meter::Fill(MeterDisplay& d, WallTime now) const {
   const SendConfig cfg = Config();
   if (awayPaused_ && meas_) {
-    d.note = fmt::format("Timer paused · back to {} to resume", meas_->MapName());
+    d.note = i18n::Text("Timer paused · back to {map} to resume", {{"map", meas_->MapName()}});
   }
   d.sendMode = cfg.mode;
   d.sendMinutes = cfg.Minutes();

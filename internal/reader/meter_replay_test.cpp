@@ -110,7 +110,7 @@ wire::Json Replay(const std::string& script) {
     } else if (verb == "send") {
       r.meter.SendNow(now);
     } else if (verb == "exit") {
-      r.meter.SendWorth(now, "Auto-sent on exit");
+      r.meter.SendWorth(now, "Auto-sent on exit ✓ +{gain} EXP");
     } else {
       ADD_FAILURE() << "unknown verb " << verb;
     }
@@ -122,7 +122,7 @@ wire::Json Replay(const std::string& script) {
       post["run"] = wire::Encode(r.env.posted[i]);
       posts.push_back(std::move(post));
     }
-    if (const std::string note = r.meter.Note(now); note != shown) {
+    if (const std::string note = r.meter.Note(now).English(); note != shown) {
       shown = note;
       notes.push_back(wire::Json{{"at", sec}, {"note", note}});
     }

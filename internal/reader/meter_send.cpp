@@ -34,10 +34,10 @@ void Meter::NoteStoredRates(const protocol::Measurement& sum, double pct) {
   if (sum.avgPerMin > 0) lastPerMin_ = sum.avgPerMin;
 }
 
-Meter::Outcome Meter::Post(const protocol::Measurement& sum, double pct, std::string_view label, bool& problemLogged,
+Meter::Outcome Meter::Post(const protocol::Measurement& sum, double pct, const i18n::Text& label, bool& problemLogged,
                            WallTime now) {
   if (Paused()) {
-    SetNote("Paused – resume to send", now);
+    SetNote(i18n::Key("Paused – resume to send"), now);
     return Outcome::Later;
   }
   const std::string tracking = Env().Tracking();
@@ -50,27 +50,29 @@ Meter::Outcome Meter::Post(const protocol::Measurement& sum, double pct, std::st
     return Outcome::Never;
   }
   if (sum.totalGain <= 0 || sum.durationSec <= 0) {
-    SetNote("Nothing to send yet", now);
+    SetNote(i18n::Key("Nothing to send yet"), now);
     return Outcome::Never;
   }
   if (const std::string problem = protocol::Problem(sum); !problem.empty()) {
     // Once per run: the automatic send asks again every 30 s while the run grows.
     if (!problemLogged) Env().Logf("measurement not sent ({}): {}", problem, FieldsText(sum));
     problemLogged = true;
-    SetNote("Send failed – kept locally", now);
+    SetNote(i18n::Key("Send failed – kept locally"), now);
     return Outcome::Never;
   }
   if (auto sent = Env().SendMeasurement(sum); !sent) {
-    SetNote("Send failed – kept locally", now);
+    SetNote(i18n::Key("Send failed – kept locally"), now);
     return Outcome::Later;
   }
-  SetNote(fmt::format("{} ✓ +{} EXP", label, Thousands(sum.totalGain)), now);
+  i18n::Text sent = label;
+  sent.values.emplace_back("gain", Thousands(sum.totalGain));
+  SetNote(std::move(sent), now);
   NoteStoredRates(sum, pct);
   Env().Stored();
   return Outcome::Stored;
 }
 
-std::optional<protocol::Measurement> Meter::SendRun(WallTime now, std::string_view label) {
+std::optional<protocol::Measurement> Meter::SendRun(WallTime now, const i18n::Text& label) {
   if (!meas_) return std::nullopt;
   protocol::Measurement sum = meas_->Summary(Millis(now));
   if (Post(sum, meas_->PctGain(), label, problemLogged_, now) != Outcome::Stored) {
@@ -119,7 +121,8 @@ void Meter::AutoSend(WallTime now) {
     return;
   }
   const double pct = meas_->PctGain();
-  const auto sent = SendRun(now, cfg.Timer() ? "Timer sent" : "Auto-sent");
+  const auto sent =
+      SendRun(now, cfg.Timer() ? i18n::Key("Timer sent ✓ +{gain} EXP") : i18n::Key("Auto-sent ✓ +{gain} EXP"));
   if (!sent) {
     nextAuto_ = now + kRetryAfter;
     return;
@@ -132,10 +135,10 @@ void Meter::AutoSend(WallTime now) {
 
 void Meter::SendNow(WallTime now) {
   if (!FlushWaiting(now)) return;
-  if (SendRun(now, "Sent")) timerDone_ = false;
+  if (SendRun(now, i18n::Key("Sent ✓ +{gain} EXP"))) timerDone_ = false;
 }
 
-bool Meter::SendWorth(WallTime now, std::string_view label) {
+bool Meter::SendWorth(WallTime now, const i18n::Text& label) {
   if (!FlushWaiting(now)) return false;
   if (!WorthSending(now)) return true;
   return SendRun(now, label).has_value();

@@ -37,7 +37,7 @@ TEST(MeterAutoSend, SendsOnceTheMinutesAreReached) {
   EXPECT_EQ(r.env.posted[0].totalGain, 1234);
   EXPECT_DOUBLE_EQ(r.env.posted[0].durationSec, 300);
   EXPECT_EQ(r.env.stored, 1);
-  EXPECT_EQ(r.meter.Note(r.At(300)), "Auto-sent ✓ +1,234 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(300)).English(), "Auto-sent ✓ +1,234 EXP");
 
   // The next run counts from the last good reading.
   const measure::Sample s = r.Tick(310, kAnt, kAntName, "Ayla", 2300, 30);
@@ -50,7 +50,7 @@ TEST(MeterAutoSend, ThrowsAnIdleRunAwaySilently) {
   r.Tick(0, kAnt, kAntName, "Ayla", 1000, 30);
   r.Tick(300, kAnt, kAntName, "Ayla", 1000, 30);
   EXPECT_TRUE(r.env.posted.empty());
-  EXPECT_EQ(r.meter.Note(r.At(300)), "");
+  EXPECT_EQ(r.meter.Note(r.At(300)).English(), "");
   EXPECT_EQ(r.meter.Measurement()->Summary(r.Ms(300)).startedAt, r.Ms(300));
 }
 
@@ -59,7 +59,7 @@ TEST(MeterAutoSend, TriesAgain30sAfterAFailureWithTheRunKept) {
   r.env.down = true;
   Farm(r, 0, 300, 1000, 100);
   ASSERT_EQ(r.env.posted.size(), 1u);
-  EXPECT_EQ(r.meter.Note(r.At(300)), "Send failed – kept locally");
+  EXPECT_EQ(r.meter.Note(r.At(300)).English(), "Send failed – kept locally");
 
   Farm(r, 310, 320, 4100, 100);
   EXPECT_EQ(r.env.posted.size(), 1u) << "no attempt before 30 s";
@@ -98,7 +98,7 @@ TEST(MeterSend, RefusalsKeepTheRun) {
     c.setup(r);
     r.meter.SendNow(r.Go(125));
     EXPECT_TRUE(r.env.posted.empty());
-    EXPECT_EQ(r.meter.Note(r.At(125)), c.note);
+    EXPECT_EQ(r.meter.Note(r.At(125)).English(), c.note);
     const auto sum = r.meter.Measurement()->Summary(r.Ms(125));
     EXPECT_EQ(sum.startedAt, r.Ms(0));
     EXPECT_EQ(sum.totalGain, 1200);
@@ -110,7 +110,7 @@ TEST(MeterSend, NothingToSendYet) {
   r.Tick(0, kAnt, kAntName, "Ayla", 1000, 30);
   r.meter.SendNow(r.Go(20));
   EXPECT_TRUE(r.env.posted.empty());
-  EXPECT_EQ(r.meter.Note(r.At(20)), "Nothing to send yet");
+  EXPECT_EQ(r.meter.Note(r.At(20)).English(), "Nothing to send yet");
 }
 
 // A run that fails the server's sanity check is logged once, not again at
@@ -126,7 +126,7 @@ TEST(MeterSend, AFailedCheckIsLoggedOncePerRun) {
                                  longName + " MapID:105050000 "))
       << r.env.lines[0];
   EXPECT_NE(r.env.lines[0].find(" TotalGain:3000 "), std::string::npos) << r.env.lines[0];
-  EXPECT_EQ(r.meter.Note(r.At(300)), "Send failed – kept locally");
+  EXPECT_EQ(r.meter.Note(r.At(300)).English(), "Send failed – kept locally");
 
   Farm(r, 310, 400, 4100, 100, longName);  // three more attempts
   EXPECT_EQ(r.env.lines.size(), 1u);
@@ -142,7 +142,7 @@ TEST(MeterSend, SendNowSendsEvenAShortRunAndStartsTheNext) {
   Farm(r, 0, 20, 1000, 100);
   r.meter.SendNow(r.Go(25));
   ASSERT_EQ(r.env.posted.size(), 1u);
-  EXPECT_EQ(r.meter.Note(r.At(25)), "Sent ✓ +200 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(25)).English(), "Sent ✓ +200 EXP");
   EXPECT_EQ(r.meter.Measurement()->Summary(r.Ms(25)).startedAt, r.Ms(25));
 }
 
@@ -151,14 +151,14 @@ TEST(MeterSend, WorthSendingNeedsAMinuteAndAGain) {
   Farm(r, 0, 50, 1000, 100);
   EXPECT_FALSE(r.meter.WorthSending(r.At(59)));
   EXPECT_TRUE(r.meter.WorthSending(r.At(60)));
-  EXPECT_TRUE(r.meter.SendWorth(r.Go(60), "Auto-sent on exit"));
+  EXPECT_TRUE(r.meter.SendWorth(r.Go(60), "Auto-sent on exit ✓ +{gain} EXP"));
   ASSERT_EQ(r.env.posted.size(), 1u);
-  EXPECT_EQ(r.meter.Note(r.At(60)), "Auto-sent on exit ✓ +500 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(60)).English(), "Auto-sent on exit ✓ +500 EXP");
 
   MeterRig idle;
   Farm(idle, 0, 120, 1000, 0);
   EXPECT_FALSE(idle.meter.WorthSending(idle.At(120)));
-  idle.meter.SendWorth(idle.Go(120), "Auto-sent on exit");
+  idle.meter.SendWorth(idle.Go(120), "Auto-sent on exit ✓ +{gain} EXP");
   EXPECT_TRUE(idle.env.posted.empty());
 }
 
@@ -185,7 +185,7 @@ TEST(MeterLevelUp, AutoModeSendsTheClosedPartAtOnce) {
   EXPECT_EQ(r.env.posted[0].totalGain, 716);  // 600 + the 116 that finished level 10
   EXPECT_EQ(r.env.posted[0].levelUps, 1);
   EXPECT_EQ(r.env.posted[0].levelEnd, 10);
-  EXPECT_EQ(r.meter.Note(r.At(20)), "Level 11! ✓ +716 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(20)).English(), "Level 11! ✓ +716 EXP");
 
   const auto next = r.meter.Measurement()->Summary(r.Ms(20));
   EXPECT_EQ(next.startedAt, r.Ms(20));
@@ -200,7 +200,7 @@ TEST(MeterLevelUp, TimerModeStartsANewRunWithoutSending) {
   r.Tick(10, kAnt, kAntName, "Ayla", 1600, 10);
   r.Tick(20, kAnt, kAntName, "Ayla", 50, 11);
   EXPECT_TRUE(r.env.posted.empty());
-  EXPECT_EQ(r.meter.Note(r.At(20)), "Level 11! New interval started");
+  EXPECT_EQ(r.meter.Note(r.At(20)).English(), "Level 11! New interval started");
   EXPECT_EQ(r.meter.Measurement()->Summary(r.Ms(20)).startedAt, r.Ms(20));
 }
 
@@ -213,7 +213,7 @@ TEST(MeterLevelUp, AClosedPartThatFailsIsKeptAndSentAgain) {
   r.Tick(10, kAnt, kAntName, "Ayla", 1600, 10);
   r.Tick(20, kAnt, kAntName, "Ayla", 50, 11);
   ASSERT_EQ(r.env.posted.size(), 1u);
-  EXPECT_EQ(r.meter.Note(r.At(20)), "Send failed – kept locally");
+  EXPECT_EQ(r.meter.Note(r.At(20)).English(), "Send failed – kept locally");
   EXPECT_EQ(r.meter.Waiting(), 1u);
 
   r.env.down = false;
@@ -226,7 +226,7 @@ TEST(MeterLevelUp, AClosedPartThatFailsIsKeptAndSentAgain) {
   EXPECT_EQ(r.env.posted[1], r.env.posted[0]) << "the same record, not a grown one";
   EXPECT_EQ(r.meter.Waiting(), 0u);
   EXPECT_EQ(r.env.stored, 1);
-  EXPECT_EQ(r.meter.Note(r.At(50)), "Level 11! ✓ +716 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(50)).English(), "Level 11! ✓ +716 EXP");
   EXPECT_EQ(r.meter.Measurement()->Summary(r.Ms(50)).totalGain, 200) << "the new run is untouched";
 }
 
@@ -281,7 +281,7 @@ TEST(MeterLevelUp, ClosingSendsTheWaitingRunsToo) {
   r.Tick(10, kAnt, kAntName, "Ayla", 1600, 10);
   r.Tick(20, kAnt, kAntName, "Ayla", 50, 11);
   r.env.down = false;
-  EXPECT_TRUE(r.meter.SendWorth(r.Go(25), "Auto-sent on exit"));
+  EXPECT_TRUE(r.meter.SendWorth(r.Go(25), "Auto-sent on exit ✓ +{gain} EXP"));
   ASSERT_EQ(r.env.Delivered().size(), 1u) << "the new run is not worth a send of its own";
   EXPECT_EQ(r.env.Delivered()[0].levelEnd, 10);
   EXPECT_EQ(r.meter.Waiting(), 0u);
@@ -328,7 +328,7 @@ TEST(MeterMap, AnotherMapFor10sSendsTheRunAndSeedsTheNext) {
     r.Tick(111, kField, kFieldName, "Ayla", std::nullopt, 30);
     EXPECT_EQ(r.env.posted.size(), c.sent ? 1u : 0u);
     if (c.sent) {
-      EXPECT_EQ(r.meter.Note(r.At(111)), "Auto-sent previous map ✓ +1,000 EXP");
+      EXPECT_EQ(r.meter.Note(r.At(111)).English(), "Auto-sent previous map ✓ +1,000 EXP");
     }
     ASSERT_EQ(r.meter.Measurement()->MapID(), kField);
     EXPECT_EQ(r.meter.Measurement()->Character(), "Ayla");
@@ -344,7 +344,7 @@ TEST(MeterMap, AMapChangeSendThatFailsIsKept) {
   r.Tick(101, kField, kFieldName, "Ayla", std::nullopt, 30);
   r.Tick(111, kField, kFieldName, "Ayla", std::nullopt, 30);
   EXPECT_EQ(r.meter.Waiting(), 1u);
-  EXPECT_EQ(r.meter.Note(r.At(111)), "Send failed – kept locally");
+  EXPECT_EQ(r.meter.Note(r.At(111)).English(), "Send failed – kept locally");
   r.env.down = false;
   r.Tick(140, kField, kFieldName, "Ayla", 3000, 30);
   EXPECT_EQ(r.env.Delivered().size(), 0u);
@@ -364,7 +364,7 @@ TEST(MeterMap, TimerModePausesAwayFromTheMapAndResumesOnReturn) {
   EXPECT_TRUE(r.meter.OffMap());
   MeterDisplay d;
   r.meter.Fill(d, r.At(151));
-  EXPECT_EQ(d.note, "Timer paused · back to Ant Tunnel I to resume");
+  EXPECT_EQ(d.note.English(), "Timer paused · back to Ant Tunnel I to resume");
   EXPECT_TRUE(r.env.posted.empty());
 
   r.Tick(160, kAnt, kAntName, "Ayla", 2500, 30);  // back: the first reading only marks
@@ -433,7 +433,7 @@ TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
   r.env.cfg.mode = "timer";
   Farm(r, 0, 600, 1000, 100);
   ASSERT_EQ(r.env.posted.size(), 1u);
-  EXPECT_EQ(r.meter.Note(r.At(600)), "Timer sent ✓ +6,000 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(600)).English(), "Timer sent ✓ +6,000 EXP");
 
   Farm(r, 610, 700, 7100, 100);  // measured behind the frozen summary
   MeterDisplay d;
@@ -449,7 +449,7 @@ TEST(MeterTimer, FreezesTheSentSummaryUntilTheModeChanges) {
   EXPECT_EQ(r.env.posted.size(), 1u) << "the timer waits for a restart";
 
   r.meter.ModeChanged(r.Go(1305));
-  EXPECT_EQ(r.meter.Note(r.At(1305)), "New interval started");
+  EXPECT_EQ(r.meter.Note(r.At(1305)).English(), "New interval started");
   MeterDisplay after;
   r.meter.Fill(after, r.At(1305));
   EXPECT_FALSE(after.frozen);
@@ -477,7 +477,7 @@ TEST(MeterTimer, SendNowLetsTheTimerCountAgain) {
   Farm(r, 610, 700, 7100, 100);
   r.meter.SendNow(r.Go(705));
   ASSERT_EQ(r.env.posted.size(), 2u);
-  EXPECT_EQ(r.meter.Note(r.At(705)), "Sent ✓ +1,000 EXP");
+  EXPECT_EQ(r.meter.Note(r.At(705)).English(), "Sent ✓ +1,000 EXP");
   Farm(r, 710, 1310, 8200, 100);
   ASSERT_EQ(r.env.posted.size(), 3u);
   EXPECT_DOUBLE_EQ(r.env.posted[2].durationSec, 605);  // the first tick past 10 minutes
@@ -486,8 +486,8 @@ TEST(MeterTimer, SendNowLetsTheTimerCountAgain) {
 TEST(MeterNote, LastsSixSeconds) {
   MeterRig r;
   r.meter.SetNote("Measurement reset · recalibrated", r.At(10));
-  EXPECT_EQ(r.meter.Note(r.At(15.999)), "Measurement reset · recalibrated");
-  EXPECT_EQ(r.meter.Note(r.At(16)), "");
+  EXPECT_EQ(r.meter.Note(r.At(15.999)).English(), "Measurement reset · recalibrated");
+  EXPECT_EQ(r.meter.Note(r.At(16)).English(), "");
 }
 
 TEST(MeterUnbound, SendsNothingAndSaysSo) {
@@ -505,7 +505,7 @@ TEST(MeterUnbound, SendsNothingAndSaysSo) {
   const WallTime t1 = t0 + std::chrono::seconds(70);
   m.Add(UnixMillis(t1), 30, true, 2000, testing::Pct(30, 2000), t1);
   m.SendNow(t1);
-  EXPECT_EQ(m.Note(t1), "Send failed – kept locally");
+  EXPECT_EQ(m.Note(t1).English(), "Send failed – kept locally");
   EXPECT_EQ(m.Measurement()->Summary(UnixMillis(t1)).totalGain, 1000);
 }
 

@@ -21,10 +21,10 @@ void ExportSettingsNow(const SettingsIO& io, const wire::Json& widget, const Pre
   Result<void> written = bytes ? WriteSettingsFile(path, *bytes) : Fail(bytes.error());
   if (!written) {
     applog::Errorf("client: export settings: {}", written.error());
-    io.note("Export failed: " + ShortErr(written.error()));
+    io.note(i18n::Text("Export failed: {error}", {{"error", ShortErr(written.error())}}));
     return;
   }
-  io.note("Settings exported to " + path.filename().string());
+  io.note(i18n::Text("Settings exported to {file}", {{"file", path.filename().string()}}));
 }
 
 std::jthread ExportSettings(const SettingsIO& io, const fs::path& path) {

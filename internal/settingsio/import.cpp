@@ -63,7 +63,7 @@ void ImportSettingsNow(const SettingsIO& io, const fs::path& path) {
   } else {
     auto bytes = ReadFile(path, kMaxSettingsFile + 1);
     if (!bytes) {
-      io.note("Import failed: " + ShortErr(bytes.error()));
+      io.note(i18n::Text("Import failed: {error}", {{"error", ShortErr(bytes.error())}}));
       return;
     }
     d = DecodeSettings(*bytes);
@@ -74,18 +74,18 @@ void ImportSettingsNow(const SettingsIO& io, const fs::path& path) {
   }
   if (err) {
     applog::Errorf("client: import settings: {}", *err);
-    io.note("Import failed: " + ShortErr(*err));
+    io.note(i18n::Text("Import failed: {error}", {{"error", ShortErr(*err)}}));
     return;
   }
   // A preference that could not be kept in "client.json" would be lost at
   // the next start: the import is then reported as failed, not as done.
   if (d.file.client) {
     if (auto r = ApplyPrefs(io, *d.file.client); !r) {
-      io.note("Import failed: " + ShortErr(r.error()));
+      io.note(i18n::Text("Import failed: {error}", {{"error", ShortErr(r.error())}}));
       return;
     }
   }
-  io.note("Settings imported from " + path.filename().string());
+  io.note(i18n::Text("Settings imported from {file}", {{"file", path.filename().string()}}));
 }
 
 std::jthread ImportSettings(const SettingsIO& io, const fs::path& path) {

@@ -18,6 +18,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/wire.h"
+#include "i18n/text.h"
 
 namespace bd::settingsio {
 
@@ -105,11 +106,12 @@ class PrefsHost {
 Prefs CurrentPrefs(const PrefsHost& host);
 
 // SettingsIO is what the export and import requests work with. note sets
-// the pending note that the next capture tick shows.
+// the pending note that the next capture tick shows: an English key with
+// its values (the file's name, the error), translated where it is drawn.
 struct SettingsIO {
   SettingsWidget* widget = nullptr;  // null: no widget runs
   PrefsHost* prefs = nullptr;
-  std::function<void(std::string)> note;
+  std::function<void(i18n::Text)> note;
 };
 
 // ApplyPrefs changes the present preferences in the running controller and

@@ -6,6 +6,7 @@
 #include "applog/log.h"
 #include "base/clock.h"
 #include "base/files.h"
+#include "i18n/i18n.h"
 #include "settingsio/settingsio.h"
 #include "testkit/tempdir.h"
 
@@ -55,13 +56,17 @@ struct SettingsIOTest : ::testing::Test {
   testkit::TempDir dir{"settingsio"};
   FakeWidget widget;
   FakeHost host;
-  std::vector<std::string> notes;
+  std::vector<std::string> notes;  // in English
+  std::vector<i18n::Text> texts;   // as handed over
   SettingsIO io;
 
   void SetUp() override {
     io.widget = &widget;
     io.prefs = &host;
-    io.note = [this](std::string n) { notes.push_back(std::move(n)); };
+    io.note = [this](i18n::Text n) {
+      notes.push_back(n.English());
+      texts.push_back(std::move(n));
+    };
   }
   fs::path Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir.path / name, std::ios::binary) << bytes;
@@ -207,6 +212,32 @@ TEST_F(SettingsIOTest, ExportFailureIsReported) {
   ExportSettingsNow(io, widget.settings, host.p(), dir.path / "no" / "such" / "folder" / "s.json");
   EXPECT_THAT(notes.back(), HasSubstr("Export failed: "));
   EXPECT_THAT(log.Text(), HasSubstr("client: export settings: "));
+}
+
+// The notes keep their keys and values until they are drawn: a note joined
+// in English from pieces was no key of any table and showed in English.
+TEST_F(SettingsIOTest, TheNotesReachTheTablesWithTheirValues) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/de.json") return std::nullopt;
+    return R"({"Settings exported to {file}": "Einstellungen exportiert nach {file}",
+               "Settings imported from {file}": "Einstellungen importiert aus {file}",
+               "Import failed: {error}": "Import fehlgeschlagen: {error}",
+               "Export failed: {error}": "Export fehlgeschlagen: {error}"})";
+  });
+  i18n::Set("de");
+  ExportSettingsNow(io, widget.Settings(), host.p(), dir.path / "s.json");
+  ImportSettingsNow(io, dir.path / "s.json");
+  ImportSettingsNow(io, Write("big.json", std::string(kMaxSettingsFile + 1, ' ')));
+  ExportSettingsNow(io, widget.settings, host.p(), dir.path / "no" / "such" / "s.json");
+  std::vector<std::string> shown;
+  for (const auto& t : texts) shown.push_back(t.Shown());
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0], "Einstellungen exportiert nach s.json");
+  EXPECT_EQ(shown[1], "Einstellungen importiert aus s.json");
+  EXPECT_EQ(shown[2], "Import fehlgeschlagen: the file is too large to be a settings file");
+  EXPECT_THAT(shown[3], testing::StartsWith("Export fehlgeschlagen: "));
 }
 
 TEST_F(SettingsIOTest, WithoutAWidgetNothingRuns) {

@@ -95,7 +95,7 @@ bool ShadesKey::Capture(uint32_t vk, uint32_t mods) {
   }
   Hotkey next{mods, vk};
   std::string problem = h_.problem ? h_.problem(next) : "";
-  if (problem.empty() && !settingsfile::HotkeyAllowed(next)) problem = KeyName(next) + " cannot be a shortcut.";
+  if (problem.empty() && !settingsfile::HotkeyAllowed(next)) problem = i18n::F("{key} cannot be a shortcut.", {"key", KeyName(next)});
   if (!problem.empty()) {
     note_ = problem;
     return true;

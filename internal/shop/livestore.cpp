@@ -61,7 +61,7 @@ StoreData LiveData(const StoreSnapshot& s) {
   if (s.hovered) {
     // The item's own name and stats stay as read; the notes are English
     // keys the store's lines translate where they draw them.
-    d.hover = fmt::format("{} · {} mesos", s.hover.name, ui::Thousands(s.hover.price));
+    d.hover = i18n::F("{item} · {price} mesos", {"item", s.hover.name, "price", ui::Thousands(s.hover.price)});
     d.hoverOK = s.hover.scanned || s.hover.noScan;
     if (s.hover.noScan) {
       d.hoverNote = "No equipment · nothing to scan";

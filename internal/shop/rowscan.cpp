@@ -87,8 +87,9 @@ void StoreWatch::noteHover(WallTime now) {
   std::optional<shop::Hover> h = live_.Hovered(now);
   if (!h || !h->scanned || noteSlot_ == 1 + h->slot) return;
   noteSlot_ = 1 + h->slot;
-  std::string text = "✓ Scanned " + h->name;
-  if (!h->extra.empty()) text += " · " + h->extra;
+  i18n::Text text = h->extra.empty()
+                        ? i18n::Text("✓ Scanned {item}", {{"item", h->name}})
+                        : i18n::Text("✓ Scanned {item} · {stats}", {{"item", h->name}, {"stats", h->extra}});
   setNote(now, std::move(text), "scanned", h->name, h->extra);
 }
 

@@ -72,20 +72,20 @@ TEST(RowScan, ScannedNoteOncePerSlot) {
   ScanRig r;
   r.HoverAt(milliseconds(200));
   ASSERT_EQ(r.sight.tipReads, 1);
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "✓ Scanned Red Potion");
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "✓ Scanned Red Potion");
   const auto scanned = std::find_if(r.env.infos.begin(), r.env.infos.end(),
                                     [](const std::string& l) { return l.starts_with("store: scanned "); });
   ASSERT_NE(scanned, r.env.infos.end());
   EXPECT_TRUE(scanned->ends_with(" in 0 ms")) << *scanned;
   r.now += std::chrono::seconds(6);
   r.HoverAt(milliseconds(200));
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "") << "the same row again: no second note";
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "") << "the same row again: no second note";
   r.On(1);
   r.HoverAt(milliseconds(200));
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "✓ Scanned Blue Potion");
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "✓ Scanned Blue Potion");
   r.On(0);
   r.HoverAt(milliseconds(200));
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "✓ Scanned Red Potion") << "another slot in between";
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "✓ Scanned Red Potion") << "another slot in between";
 }
 
 TEST(RowScan, ARowTheMarketNeedsNoScanOfIsNeverRead) {
@@ -119,7 +119,7 @@ TEST(RowScan, PushWaitsForNoHeartbeatInFlight) {
   r.hold = false;
   while (r.watch.Snapshot(r.now, false).unpushed > 0 && r.now < kT0 + std::chrono::minutes(2)) r.Run(1);
   r.Run(1);  // the answer is taken at the next tick
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "Store pushed to the market ✓");
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "Store pushed to the market ✓");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ StoreData StoreSnapshot::Data() const {
   d.liveStore = on;
   d.anonSeller = anonymous;
   d.manual = manual;
-  d.storeNote = note;
+  d.storeNote = note.Shown();  // the item's name and stats as they were read
   d.place = placeMap.empty() ? mapID : placeMap;
   d.channel = channel;
   return d;
@@ -104,8 +104,8 @@ protocol::LiveStore StoreWatch::View(WallTime now, bool gameMissing, std::string
     v.status = "none";
   }
   v.pushEnabled = s.push;
-  v.note = s.note;
-  if (!s.note.empty()) {
+  v.note = s.note.English();  // the web page is English
+  if (!s.note.Empty()) {
     v.noteKind = noteKind_;
     v.noteName = noteName_;
     v.noteExtra = noteExtra_;

@@ -456,7 +456,7 @@ StoreTab StoreUi::tab() const {
 void StoreUi::paintSection(const gfx::Dc& dc, const widget::View& v) {
   const settingsfile::Settings s = w_.Settings();
   StoreTab t = tab();
-  t.clientNote = face_.ViewNow().client.note;
+  t.clientNote = face_.ViewNow().client.note.Shown();
   t.first = rows_.First(static_cast<int>(t.data.rows.size()));
   t.windowRows.storeOpen = storeMode_.load();
   t.windowRows.windowShown = StoreWinVisible(Facts());

@@ -294,7 +294,9 @@ void StoreWatch::removeItem(int64_t slot, WallTime now) {
   std::string name;
   for (const ScanRow& r : live_.List())
     if (r.slot == slot) name = r.name;
-  if (live_.Remove(slot)) setNote(now, "Removed " + name + " from the store's list", "removed", name, "");
+  if (live_.Remove(slot)) {
+    setNote(now, i18n::Text("Removed {item} from the store's list", {{"item", name}}), "removed", name, "");
+  }
 }
 
 std::string StoreWatch::storeMap() const {
@@ -306,7 +308,7 @@ std::string StoreWatch::storeMap() const {
 
 bool StoreWatch::unseen(WallTime now) const { return Set(unseenAt_) && now - unseenAt_ >= kUnseen; }
 
-void StoreWatch::setNote(WallTime now, std::string text, std::string kind, std::string name, std::string extra) {
+void StoreWatch::setNote(WallTime now, i18n::Text text, std::string kind, std::string name, std::string extra) {
   note_ = std::move(text);
   noteUntil_ = now + kNote;
   noteKind_ = std::move(kind);

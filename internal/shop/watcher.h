@@ -27,6 +27,7 @@
 #include "base/clock.h"
 #include "base/format.h"
 #include "base/error.h"
+#include "i18n/text.h"
 #include "img/image.h"
 #include "protocol/live.h"
 #include "protocol/store.h"
@@ -127,7 +128,7 @@ struct StoreSnapshot {
   bool manual = false;
   std::string error;
   std::optional<int64_t> earned;
-  std::string note;
+  i18n::Text note;  // English key and values (an item's name), translated where drawn
   Hover hover;
   bool hovered = false;
   std::vector<ScanRow> list;
@@ -228,7 +229,7 @@ class StoreWatch {
   void removeItem(int64_t slot, WallTime now);
   std::string storeMap() const;
   bool unseen(WallTime now) const;
-  void setNote(WallTime now, std::string text, std::string kind, std::string name, std::string extra);
+  void setNote(WallTime now, i18n::Text text, std::string kind, std::string name, std::string extra);
   template <class... A>
   void logf(fmt::format_string<A...> f, A&&... args) {
     env_.Logf(fmt::format(f, std::forward<A>(args)...));
@@ -321,7 +322,8 @@ class StoreWatch {
   bool fresh_ = false;
   WallTime setupAt_{};
   int64_t noteSlot_ = 0;
-  std::string note_, noteKind_, noteName_, noteExtra_;
+  i18n::Text note_;
+  std::string noteKind_, noteName_, noteExtra_;
   WallTime noteUntil_{};
   std::string character_;
   std::string newName_;  // a differing name being confirmed

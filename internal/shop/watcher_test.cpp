@@ -196,9 +196,9 @@ TEST(StoreWatchCommands, FiveRemovesOfOneSlotGiveOneNote) {
   const int64_t slot = r.watch.LiveStore().Items().front()->slot;
   for (int i = 0; i < 5; ++i) r.watch.Remove(slot);
   r.Run(1);
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "Removed Red Potion from the store's list");
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "Removed Red Potion from the store's list");
   r.Run(6);
-  EXPECT_EQ(r.watch.Snapshot(r.now, false).note, "") << "the note shows for 5 s";
+  EXPECT_EQ(r.watch.Snapshot(r.now, false).note.English(), "") << "the note shows for 5 s";
   EXPECT_EQ(r.watch.LiveStore().Removed().size(), 1u);
 }
 

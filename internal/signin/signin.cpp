@@ -113,7 +113,7 @@ Result<void> PairDevice(const Env& env, bool automatic) {
     return Failf("the server changed while the browser was open; the sign-in at {} is kept for that server", base);
   }
   env.switchServer();
-  env.host.Notify("Signed in", "This PC is signed in as " + answer.email + ".");
+  env.host.Notify("Signed in", feature::Text("This PC is signed in as {email}.", {{"email", answer.email}}));
   return Ok();
 }
 

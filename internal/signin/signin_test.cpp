@@ -17,6 +17,7 @@
 #include "ctl/ctl.h"
 #include "ctl/http.h"
 #include "feature/testhost.h"
+#include "i18n/i18n.h"
 #include "platform/platform.h"
 #include "platform/sim/scripted_system.h"
 #include "signin/callback.h"
@@ -238,6 +239,22 @@ TEST(SignIn, TheBrowserCallbackFinishesTheSignIn) {
   EXPECT_EQ(s.switches.load(), 1);
   EXPECT_THAT(s.host.Notices(), ::testing::ElementsAre(feature::TestHost::Notice{
                                     "Signed in", "This PC is signed in as ann@example.org."}));
+  // The notice travels as its key and the address, so the widget shows it
+  // in the player's language (a notice joined in English was no key).
+  {
+    i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+      if (path != "lang/de.json") return std::nullopt;
+      return R"({"Signed in": "Angemeldet", "This PC is signed in as {email}.": "Dieser PC ist als {email} angemeldet."})";
+    });
+    i18n::Set("de");
+    const auto texts = s.host.NoticeTexts();
+    const std::string title = texts.empty() ? "" : texts[0].first.Shown();
+    const std::string text = texts.empty() ? "" : texts[0].second.Shown();
+    i18n::Set("en");
+    i18n::SetSource(nullptr);
+    EXPECT_EQ(title, "Angemeldet");
+    EXPECT_EQ(text, "Dieser PC ist als ann@example.org angemeldet.");
+  }
 
   // The listener is gone after the good answer.
   ctl::HTTP http(1s);

@@ -103,7 +103,10 @@ std::pair<bool, int> AllFold(const AllPainting& p, int y, std::string_view key) 
   auto it = p.st.folds.find(key);
   const bool open = it != p.st.folds.end() && it->second;
   const gfx::Rect at{p.r.x, y, 120, 26};
-  p.dc.Text(i18n::T("Data") + (open ? " \u25BE" : " \u25B8"), at, p.dc.theme()[gfx::kAccent], gfx::Font::kScSmall);
+  // Inset in the box that lights up under the pointer, so the text never
+  // touches its edge.
+  p.dc.Text(i18n::T("Data") + (open ? " \u25BE" : " \u25B8"), {at.x + 8, at.y, at.w - 8, at.h},
+            p.dc.theme()[gfx::kAccent], gfx::Font::kScSmall);
   p.Hit(at, kHitFold, std::string(key));
   return {open, y + 30};
 }

@@ -56,7 +56,9 @@ AllStatsLayout LayoutAllStats(int w, int h, bool bare, int tab) {
   const bool slider = w - 16 >= 288;
   if (slider) {
     l.alphaIcon = {w - 176, d + 36, 22, 26};
-    l.alphaTrack = {w - 150, d + 39, 98, 20};
+    // The knob at 100 % stands out past the track by its radius: the track
+    // ends that far before the percentage.
+    l.alphaTrack = {w - 150, d + 39, 92, 20};
     l.alphaLabel = {w - 50, d + 36, 42, 26};
   }
   l.who = {8, d + 36, std::max(slider ? w - 192 : w - 16, 0), 26};

@@ -126,7 +126,10 @@ std::pair<bool, int> DrawStatsFold(const Painting& p, int y, std::string_view ke
   auto it = p.st.folds.find(key);
   const bool open = it != p.st.folds.end() && it->second;
   const Rect at{p.r.x, y, 120, 26};
-  p.dc.Text(i18n::T("Data") + (open ? " \u25BE" : " \u25B8"), at, p.dc.theme()[gfx::kAccent], gfx::Font::kScSmall);
+  // Inset in the box that lights up under the pointer, so the text never
+  // touches its edge.
+  p.dc.Text(i18n::T("Data") + (open ? " \u25BE" : " \u25B8"), {at.x + 8, at.y, at.w - 8, at.h},
+            p.dc.theme()[gfx::kAccent], gfx::Font::kScSmall);
   p.Hit(at, kHitFold, std::string(key));
   return {open, y + 30};
 }

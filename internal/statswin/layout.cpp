@@ -42,7 +42,9 @@ StatsWinLayout LayoutStatsWin(int w, int h, bool bare, bool ranges) {
   l.who[1] = {178, c + 36, 230, 26};
   if (w >= kStatsSliderFrom) {
     l.alphaIcon = {w - 176, c + 36, 22, 26};
-    l.alphaTrack = {w - 150, c + 39, 98, 20};
+    // The knob at 100 % stands out past the track by its radius: the track
+    // ends that far before the percentage.
+    l.alphaTrack = {w - 150, c + 39, 92, 20};
     l.alphaLabel = {w - 50, c + 36, 42, 26};
   }
   if (ranges) {

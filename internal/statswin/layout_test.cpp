@@ -35,7 +35,7 @@ TEST(StatsLayoutTest, NormalAndBare) {
             (std::array<Rect, 3>{Rect{220, 118, 124, 26}, Rect{344, 118, 124, 26}, Rect{468, 118, 124, 26}}));
   EXPECT_EQ(n.subject, (Rect{8, 118, 204, 26}));
   EXPECT_EQ(n.alphaIcon, (Rect{424, 86, 22, 26}));
-  EXPECT_EQ(n.alphaTrack, (Rect{450, 89, 98, 20}));
+  EXPECT_EQ(n.alphaTrack, (Rect{450, 89, 92, 20}));
   EXPECT_EQ(n.alphaLabel, (Rect{550, 86, 42, 26}));
   EXPECT_EQ(n.content, (Rect{8, 150, 584, 342}));
 

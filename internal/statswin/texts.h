@@ -35,6 +35,7 @@ std::string StatsRuns(const expstats::Totals& t);
 std::pair<std::string, bool> StatsChange(bool known, bool againstSolo, double pct);
 // StatsWhen is a local date and time: "Mar 5, 14:07".
 std::string StatsWhen(int64_t ms, const Zone& zone);
+
 // StatsNoHistory is the sentence of a range without history on the map.
 std::string StatsNoHistory(std::string_view mapName, int days);
 // StatsPartyName names a party size: 0 unknown, 1 solo, n a party of n.

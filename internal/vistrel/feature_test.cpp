@@ -17,8 +17,8 @@ class Host : public feature::Host {
   std::filesystem::path dir;
   std::shared_ptr<const ctl::Client> Server() const override { return client; }
   void StartTask(std::string, std::function<void()> fn) override { fn(); }
-  void Notify(std::string_view, std::string_view) override {}
-  void Note(std::string) override {}
+  void Notify(const feature::Text&, const feature::Text&) override {}
+  void Note(feature::Text) override {}
   void SaveSetting(std::string, wire::Json) override {}
   wire::Json Setting(std::string_view) const override { return {}; }
   std::filesystem::path DataDir() const override { return dir; }

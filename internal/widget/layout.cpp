@@ -77,9 +77,11 @@ int TabRows(const View& v) {
 int PageBottom(const View& v, int shown, const Controls& page) {
   int bottom = 200;
   const bool rows = Sections().contains(kTabExp);
-  // The meter's page reaches past its note's line; rows in its place end
-  // where they say.
-  if (shown == kTabExp && !v.landing && !rows) bottom = 374;
+  // The meter's page reaches past its note's line while it has a note;
+  // without one the footer's rule lies on the meter's own (at 353), so no
+  // empty band nor a second rule shows under the meter. Rows in its place
+  // end where they say.
+  if (shown == kTabExp && !v.landing && !rows) bottom = v.meterNote ? 374 : 345;
   if (!(shown == kTabExp && v.landing)) {
     if (auto it = SectionBottoms().find(shown); it != SectionBottoms().end()) bottom = std::max(bottom, it->second);
   }

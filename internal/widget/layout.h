@@ -68,6 +68,7 @@ struct View {
   bool clientPaused = false;
   bool minimizeToTray = false;
   bool settingsOpen = false;   // the General settings block is unfolded
+  bool meterNote = false;      // the meter has a note under it (its own line)
   // unlifted has Layout give the page's controls where its section lays
   // them out, as the page is drawn (see PageLift); else where they show.
   bool unlifted = false;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "base/format.h"
+#include "expstats/format.h"
 #include "i18n/i18n.h"
 
 namespace bd::widget {
@@ -98,14 +99,7 @@ std::string Compact(double x) {
   return Fixed(x, 0);
 }
 
-std::string Uptime(int64_t seconds) {
-  seconds = std::max<int64_t>(seconds, 0);
-  const int64_t hours = seconds / 3600;
-  const int64_t minutes = seconds / 60 % 60;
-  // The units are the player's language's letters ("8h 18m" in English).
-  if (hours > 0) return i18n::F("{hours}h {minutes}m", {"hours", std::to_string(hours), "minutes", TwoDigits(minutes)});
-  return i18n::F("{minutes}m {seconds}s", {"minutes", std::to_string(minutes), "seconds", TwoDigits(seconds % 60)});
-}
+std::string Uptime(int64_t seconds) { return expstats::Duration(static_cast<double>(std::max<int64_t>(seconds, 0))); }
 
 int ReadAccuracyShown(int accuracy) { return accuracy == 0 ? 3 : std::clamp(accuracy, 1, 5); }
 

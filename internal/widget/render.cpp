@@ -187,7 +187,13 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
   StatusDot(dc, 169, C(dc, f.data.paused ? gfx::kWarn : c.active ? gfx::kGood : gfx::kDim));
   DrawStatusLine(dc, c, 128);
   DrawMeter(dc, MeterOf(f), 186);
-  if (!c.note.empty()) dc.Text(c.note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
+  if (!c.note.Empty()) {
+    // The note's values (an address, a file's name) are filled into its
+    // translation, and the result is drawn as it is.
+    const std::string note = c.note.Shown();
+    const i18n::Verbatim asIs;
+    dc.Text(note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
+  }
   DrawExpButtons(dc, MeterOf(f), m, false);
 }
 
@@ -291,13 +297,13 @@ void DrawConn(const Dc& dc, const Frame& f, const Controls& m) {
     const gfx::Colour c = C(dc, f.hover == kConnection ? gfx::kAccent : gfx::kText);
     dc.Text(f.view.connOpen ? "▾" : "▸", {r->x, r->y, 14, r->h}, c, Font::kSymbol, gfx::kAlignLeft);
     dc.Text("Server", {r->x + 18, r->y, 72, r->h}, c, Font::kBody, gfx::kAlignLeft);
-    // Its dots and colon padded, so "127.0.0.1:8765" reads so at 1×; an
-    // address too long for the row is cut at its end. A mirrored widget
-    // draws it as one text (the padded run is laid left to right).
+    // Its dots and colon padded, so "127.0.0.1:8765" reads so at 1×, in a
+    // mirrored widget too (the padded run is laid left to right there, at
+    // the row's far end); an address too long for the row is cut at its end.
     const std::string address = StripScheme(f.serverURL);
     const Rect room{r->x + 90, r->y, r->w - 90, r->h};
     const int need = static_cast<int>(std::ceil(dc.VersionRun(address, room, {}, Font::kSmall, false) / dc.Scale()));
-    if (need <= room.w && !dc.Rtl()) {
+    if (need <= room.w) {
       dc.VersionRun(address, {room.x + room.w - need, room.y, need + 1, room.h}, C(dc, gfx::kDim), Font::kSmall, true);
     } else {
       dc.Text(address, room, C(dc, gfx::kDim), Font::kSmall, gfx::kAlignRight | gfx::kAlignCut);

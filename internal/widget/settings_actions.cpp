@@ -82,7 +82,7 @@ void SettingsActions::ResetToDefaults() {
     auto written = h_.exportNow(*path);
     if (!written) {
       applog::Errorf("widget: export before the reset: {}", written.error());
-      if (h_.tell) h_.tell(std::string(kResetExportFailed) + written.error().Message());
+      if (h_.tell) h_.tell(feature::Text(kResetExportFailed, {{"error", written.error().Message()}}));
       return;
     }
   } else if (answer != kAnswerReset) {

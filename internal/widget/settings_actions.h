@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "base/error.h"
+#include "feature/text.h"
+#include "i18n/i18n.h"
 #include "settingsfile/settings.h"
 
 namespace bd::widget {
@@ -39,7 +41,8 @@ inline constexpr int kAnswerExportThenReset = 1;
 const std::vector<std::string>& ResetAnswers();
 
 // Told when "Export, then reset" could not write its copy: nothing was reset.
-inline constexpr const char* kResetExportFailed = "Export failed, so nothing was reset: ";
+// "{error}" is the failure.
+inline constexpr std::string_view kResetExportFailed = i18n::Key("Export failed, so nothing was reset: {error}");
 
 // Shortcut is one system hotkey the widget keeps registered: its id and the
 // key the settings hold for it.
@@ -67,8 +70,8 @@ struct SettingsHooks {
   // The modal question over the control widget: the chosen answer's index,
   // -1 when it was closed without one.
   std::function<int(std::string_view text, const std::vector<std::string>& answers)> ask;
-  // Tells the user something (the control widget's note).
-  std::function<void(std::string)> tell;
+  // Tells the user something (the control widget's note), translated there.
+  std::function<void(feature::Text)> tell;
   // The controller's export and import hand-offs; an empty one is skipped.
   std::function<void(const std::string&)> onExport;
   std::function<void(const std::string&)> onImport;

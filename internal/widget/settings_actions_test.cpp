@@ -37,6 +37,7 @@ struct Rig {
   Settings live = Normalized();
   std::vector<uint32_t> posted;
   std::vector<std::string> exported, imported, told, steps;
+  std::vector<feature::Text> toldTexts;
   std::vector<Shortcut> registered;
   std::optional<fs::path> chosen;
   int answer = -1;
@@ -58,7 +59,10 @@ struct Rig {
     h.post = [this](uint32_t n) { posted.push_back(n); };
     h.chooseFile = [this](bool) { return chosen; };
     h.ask = [this](std::string_view, const std::vector<std::string>&) { return answer; };
-    h.tell = [this](std::string s) { told.push_back(std::move(s)); };
+    h.tell = [this](const feature::Text& s) {
+      told.push_back(s.English());
+      toldTexts.push_back(s);
+    };
     h.onExport = [this](const std::string& p) { exported.push_back(p); };
     h.onImport = [this](const std::string& p) { imported.push_back(p); };
     h.exportNow = [this](const fs::path& p) {
@@ -181,6 +185,8 @@ TEST(SettingsReset, EachAnswer) {
       ASSERT_EQ(rig.told.size(), 1u) << c.name;
       EXPECT_THAT(rig.told[0], HasSubstr("nothing was reset"));
       EXPECT_THAT(rig.told[0], HasSubstr("disk full"));
+      // One key with the failure as its value, so a table reaches it.
+      EXPECT_EQ(rig.toldTexts[0], feature::Text("Export failed, so nothing was reset: {error}", {{"error", "disk full"}}));
     } else {
       EXPECT_TRUE(rig.told.empty()) << c.name;
     }

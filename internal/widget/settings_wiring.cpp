@@ -12,7 +12,7 @@ SettingsHooks WiredHooks(Iface& face, SettingsFileHooks extra) {
   h.ask = [&face](std::string_view text, const std::vector<std::string>& answers) {
     return face.RunDialog(platform::Handle::kNone, text, "", answers, kResetDefaultAnswer);
   };
-  h.tell = [&face](std::string text) { face.SetUpdateNote(feature::Text(text), 2, std::chrono::seconds(10)); };
+  h.tell = [&face](feature::Text text) { face.SetUpdateNote(text, 2, std::chrono::seconds(10)); };
   h.exportNow = std::move(extra.exportNow);
   // The looks and the height follow the new settings on the next paint;
   // the features with windows of their own bring them in line themselves.

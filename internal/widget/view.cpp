@@ -26,6 +26,7 @@ View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, 
   v.clientPaused = client.paused;
   v.minimizeToTray = s.minimizeToTray;
   v.settingsOpen = s.settingsOpen;
+  v.meterNote = !client.note.empty();
   return v;
 }
 

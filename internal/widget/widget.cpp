@@ -18,6 +18,7 @@
 #include "ui/theme.h"
 #include "base/zone.h"
 #include "widget/controls.h"
+#include "widget/sized_place.h"
 
 namespace bd::widget {
 
@@ -59,12 +60,18 @@ void Widget::Stack(platform::Handle h) {
   stacking_.Place(h, Settings().onTop);
 }
 
-ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
+namespace {
+
+// SceneOf is the scene every window the widget places keeps clear of, for
+// the widget w whose window is hwnd; widgetAsk gets the widget's own ask
+// while the player never placed it.
+ui::PlaceScene SceneOf(const Widget& w, platform::Platform& platform_, platform::Handle hwnd_,
+                       std::optional<ui::PlaceAsk>& widgetAsk) {
   ui::PlaceScene scene;
-  const Home home = home_ ? home_() : Home{};
+  const Widget::Home home = w.GameHome();
   scene.game = home.game;
   scene.hud = home.hud;
-  const double scale = Scale();
+  const double scale = w.Scale();
   scene.gap = static_cast<int>(8 * scale);
   const auto info = platform_.Desktop().Window(hwnd_);
   if (info) scene.widget = info->window;
@@ -83,7 +90,7 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
   }
   scene.work = m ? m->work : platform::Rect{0, 0, 1920, 1080};
   widgetAsk.reset();
-  if (info && !Settings().placed) {
+  if (info && !w.Settings().placed) {
     // The widget's size at its scale, as tall as its tallest tab: its window
     // may not have its size yet, and a tab of the player's choosing never
     // moves it.
@@ -91,6 +98,12 @@ ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
                                                       static_cast<int>(kWidgetHeight * scale)}};
   }
   return scene;
+}
+
+}  // namespace
+
+ui::PlaceScene Widget::besideScene(std::optional<ui::PlaceAsk>& widgetAsk) {
+  return SceneOf(*this, platform_, hwnd_, widgetAsk);
 }
 
 namespace {
@@ -285,6 +298,81 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
                packed->back().y, moving_.size());
   if (!moving_.empty()) Post(kAppWidgetMoved);
   return packed->back();
+}
+
+namespace {
+
+// OffHudFor tells whether the large window the step name declared finds a
+// place at size clear of our windows and off the game's minimap and status
+// bar, as Widget::PlaceBeside works it out: where the windows on screen
+// stand, or with the large ones the widget placed placed anew together. It
+// only looks: nothing is placed.
+bool OffHudFor(Widget& w, std::string_view name, img::Point size) {
+  const platform::Handle self = w.Window();
+  if (self == platform::Handle::kNone) return false;
+  std::optional<ui::PlaceAsk> widgetAsk;
+  ui::PlaceScene scene = SceneOf(w, w.platform(), self, widgetAsk);
+  std::vector<ui::PlaceAsk> asks;
+  std::vector<std::string_view> names;
+  if (const std::optional<img::Rect> standIn = w.plugs().StandIn()) {
+    scene.widget = *standIn;
+    widgetAsk.reset();
+  }
+  if (widgetAsk) {
+    asks.push_back(*widgetAsk);
+    names.emplace_back();
+  }
+  std::optional<size_t> mine = AddBesides(w.plugs(), scene, asks, names, name, size);
+  if (!mine) return false;
+  if (widgetAsk) {
+    const img::Point widgetAt = ui::PlaceAll(scene, asks).front();
+    const int shown = scene.widget.Empty() ? widgetAsk->size.y : scene.widget.Dy();
+    scene.widget = img::Rect::XYWH(widgetAt.x, widgetAt.y, widgetAsk->size.x, shown);
+    asks.erase(asks.begin());
+    *mine -= 1;
+  }
+  const size_t i = *mine;
+  const std::vector<img::Point> places = ui::PlaceAll(scene, asks);
+  const auto onHud = [&](img::Rect r) { return std::ranges::any_of(scene.hud, [&](img::Rect h) { return h.Overlaps(r); }); };
+  std::vector<img::Rect> fixed = scene.taken;
+  if (!scene.widget.Empty()) fixed.push_back(scene.widget);
+  std::vector<img::Rect> others;
+  std::vector<img::Point> sizes;
+  for (size_t j = 0; j < asks.size(); ++j) {
+    if (j == i) continue;
+    if (asks[j].kind == ui::PlaceKind::kOverGame && asks[j].fixed) {
+      others.push_back(At(places[j], asks[j].size));
+      sizes.push_back(asks[j].size);
+    } else {
+      fixed.push_back(At(places[j], asks[j].size));
+    }
+  }
+  const img::Rect mineAt = At(places[i], size);
+  const bool clear = std::ranges::none_of(fixed, [&](img::Rect r) { return r.Overlaps(mineAt); }) &&
+                     std::ranges::none_of(others, [&](img::Rect r) { return r.Overlaps(mineAt); });
+  if (clear && !onHud(mineAt)) return true;
+  if (sizes.empty()) return false;
+  sizes.push_back(size);
+  // PackAll packs them off the HUD whenever that can be done.
+  const std::optional<std::vector<img::Point>> packed = ui::PackAll(scene, sizes, fixed);
+  if (!packed) return false;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    if (onHud(At((*packed)[k], sizes[k]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<SizedPlace> PlaceBesideSized(Widget& w, std::string_view name, const std::vector<img::Point>& sizes) {
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    // The smallest is placed whatever it finds, as a window of one size.
+    if (k + 1 < sizes.size() && !OffHudFor(w, name, sizes[k])) continue;
+    const std::optional<platform::Point> at = w.PlaceBeside(name, sizes[k]);
+    if (!at) return std::nullopt;
+    return SizedPlace{*at, k};
+  }
+  return std::nullopt;
 }
 
 std::vector<img::Rect> Widget::KeepClearOf(platform::Handle self) {

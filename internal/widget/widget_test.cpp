@@ -1,5 +1,6 @@
 #include "widget/widget.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "testkit/thread.h"
 #include "ui/pump.h"
 #include "widget/controls.h"
+#include "widget/sized_place.h"
 
 namespace bd::widget {
 namespace {
@@ -400,6 +402,102 @@ TEST_F(WidgetTest, AButtonBesideTheWidgetKeepsToTheHeightItShows) {
   // Right of the widget is the game, left of it the screen's edge.
   std::lock_guard lock(mu);
   EXPECT_EQ(*placed, (platform::Point{0, w.y1 + 8}));
+}
+
+// The X desktop's geometry with What's New and the Market open at the top
+// of a 1366x768 game on a 1920x1080 screen: the world map opened after them
+// has no room off the game's minimap and status bar at its full size, so it
+// takes the largest of its sizes that has, and lies on nothing of ours; with
+// nothing in its way it keeps its full size. When no size has room off the
+// HUD, the smallest is placed where the HUD gives way.
+TEST_F(WidgetTest, ALargeWindowTakesTheLargestOfItsSizesThatKeepsOffTheHud) {
+  constexpr uint32_t kAsk = 97;
+  sim_.SimDesktop().SetMonitors({{Rect::XYWH(0, 0, 1920, 1080), Rect::XYWH(0, 0, 1920, 1080), 96, true}});
+  const img::Rect game = img::Rect::XYWH(208, 131, 1366, 768);
+  const std::vector<img::Rect> hud{img::Rect::XYWH(208, 131, 320, 150), img::Rect::XYWH(208, 859, 1366, 40)};
+  const img::Rect monsters = img::Rect::XYWH(1207, 131, 366, 460);
+  const img::Rect meter = img::Rect::XYWH(1620, 576, 290, 276);
+  const img::Rect market = img::Rect::XYWH(0, 0, 645, 450);
+  const img::Rect news = img::Rect::XYWH(653, 0, 522, 509);
+  const std::vector<img::Point> sizes{{777, 443}, {700, 380}, {650, 330}, {620, 290}};
+  std::mutex mu;
+  bool others = true;
+  std::vector<img::Point> asked = sizes;
+  std::optional<SizedPlace> placed;
+  // The steps read this test's own records: the widget stops before they go.
+  const AtEnd end{[this] {
+    Stop();
+    widget_.reset();
+  }};
+  Start({}, {[&](ui::Dispatcher& t, Widget& w) {
+    w.SetHome([game, hud] { return Widget::Home{.game = game, .hud = hud}; });
+    w.plugs().OnBeside({.name = "monsters", .kind = ui::PlaceKind::kWindow, .slot = 0, .now = [monsters] {
+                          return BesideNow{.stands = monsters};
+                        }});
+    w.plugs().OnBeside({.name = "exp", .kind = ui::PlaceKind::kWindow, .slot = 1, .now = [meter] {
+                          return BesideNow{.stands = meter};
+                        }});
+    for (const auto& [name, at] : {std::pair{"market", market}, std::pair{"news", news}}) {
+      w.plugs().OnBeside({.name = name, .kind = ui::PlaceKind::kOverGame, .slot = 2, .now = [&, at] {
+                            std::lock_guard lock(mu);
+                            return others ? BesideNow{.stands = at} : BesideNow{};
+                          }});
+    }
+    w.plugs().OnBeside({.name = "map", .kind = ui::PlaceKind::kOverGame, .slot = 3, .now = [] { return BesideNow{}; }});
+    t.OnApp(kAsk, "place the map", [&w, &mu, &placed, &asked] {
+      std::vector<img::Point> these;
+      {
+        std::lock_guard lock(mu);
+        these = asked;
+      }
+      const auto at = PlaceBesideSized(w, "map", these);
+      std::lock_guard lock(mu);
+      placed = at;
+    });
+  }});
+  // The widget stands right of the game, where the player put it.
+  widget_->Update([](settingsfile::Settings& s) { s.placed = true; });
+  ASSERT_TRUE(sim_.Windows().SetPosition(widget_->Window(), {}, Rect::XYWH(1582, 131, kWidgetWidth, 414),
+                                         {.noZOrder = true, .noActivate = true}));
+  const auto place = [&](bool withOthers, std::vector<img::Point> these) {
+    {
+      std::lock_guard lock(mu);
+      others = withOthers;
+      asked = std::move(these);
+      placed.reset();
+    }
+    widget_->Post(kAsk);
+    EXPECT_TRUE(Soon([&] {
+      std::lock_guard lock(mu);
+      return placed.has_value();
+    }));
+    std::lock_guard lock(mu);
+    return placed.value_or(SizedPlace{{-1, -1}, 99});
+  };
+  const auto onHud = [&](img::Rect r) { return std::ranges::any_of(hud, [&](img::Rect h) { return h.Overlaps(r); }); };
+  const std::vector<img::Rect> ours{monsters, meter, market, news, Rect::XYWH(1582, 131, kWidgetWidth, 414)};
+  {
+    SCOPED_TRACE("What's New and the Market open: a smaller size");
+    const SizedPlace at = place(true, sizes);
+    ASSERT_GT(at.size, 0u) << "the full size has no room off the HUD here";
+    ASSERT_LT(at.size, sizes.size());
+    const img::Rect r = img::Rect::XYWH(at.at.x, at.at.y, sizes[at.size].x, sizes[at.size].y);
+    EXPECT_FALSE(onHud(r)) << r.x0 << "," << r.y0;
+    EXPECT_EQ(r.Intersect(Rect::XYWH(0, 0, 1920, 1080)), r);
+    for (const img::Rect o : ours) EXPECT_FALSE(r.Overlaps(o)) << o.x0 << "," << o.y0;
+    // The largest that has room: the size before it has none.
+    const SizedPlace bigger = place(true, {sizes[at.size - 1]});
+    EXPECT_TRUE(onHud(img::Rect::XYWH(bigger.at.x, bigger.at.y, sizes[at.size - 1].x, sizes[at.size - 1].y)));
+  }
+  {
+    SCOPED_TRACE("nothing in its way: the full size");
+    EXPECT_EQ(place(false, sizes).size, 0u);
+  }
+  {
+    SCOPED_TRACE("no size has room off the HUD: the smallest, the HUD giving way");
+    const SizedPlace at = place(true, {{1200, 700}, {1100, 600}});
+    EXPECT_EQ(at.size, 1u);
+  }
 }
 
 // A file far beyond any real use (3.4 MB of column widths) starts the

@@ -8,6 +8,7 @@
 #include "gfx/blit.h"
 #include "gfx/palette.h"
 #include "gfx/pictures.h"
+#include "i18n/i18n.h"
 #include "mapkit/picfit.h"
 #include "mapstats/mapstats.h"
 #include "ui/controls.h"
@@ -72,13 +73,15 @@ void PullButton(const Dc& dc, ui::IconCache& icons, Rect r, std::string_view lab
   const gfx::Theme& t = dc.theme();
   const Colour ink = !enabled ? t[gfx::kDim] : out ? t[gfx::kAccent] : t[gfx::kText];
   dc.Fill(r, out ? t[gfx::kHover] : t[gfx::kPanel], 8, out && enabled ? t[gfx::kAccent] : t[gfx::kLine]);
-  const int arrowW = 14;
+  const int arrowW = kPullArrowW;
   const int slot = picture ? 22 : !glyph.empty() ? 22 : 0;
   // A button shrunk to its picture shows no label.
   if (slot > 0 && r.w <= kPullCompact) label = {};
-  const int textW = label.empty() ? 0 : std::min(ui::TextW(dc, label, kLargeSmall), r.w - arrowW - slot - 8);
-  const int room = r.w - arrowW - 4;
-  const int x = r.x + 4 + std::max(0, (room - slot - textW) / 2);
+  // The label is centred between the button's edge and its arrow, a pad
+  // from each: a label as wide as that room never touches the arrow.
+  const int room = r.w - arrowW - 2 * kPullPad;
+  const int textW = label.empty() ? 0 : std::min(ui::TextW(dc, label, kLargeSmall), room - slot);
+  const int x = r.x + kPullPad + std::max(0, (room - slot - textW) / 2);
   if (picture) ui::DrawIconAt(dc, icons.Monster(picture, 20), x, r.y + (r.h - 20) / 2, 20);
   if (!glyph.empty()) dc.Text(glyph, {x, r.y, 22, r.h}, glyphColour, Font::kIcon, gfx::kAlignCenter);
   if (!label.empty()) dc.Text(label, {x + slot, r.y, textW + 2, r.h}, ink, kLargeSmall);
@@ -357,6 +360,8 @@ ArrowXs PointArrows(int cx, std::string_view here, std::string_view target, cons
 
 void DrawWorldCard(const Dc& dc, Rect card, const std::vector<CardLine>& lines, bool pinned) {
   const gfx::Theme& t = dc.theme();
+  // Names, and texts made in the player's language (WorldCardLinesFor).
+  const i18n::Verbatim asIs;
   dc.Fill(card, t[gfx::kBg], 10, pinned ? t[gfx::kAccent] : t[gfx::kLine]);
   int y = card.y + 8;
   for (const CardLine& line : lines) {

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "applog/log.h"
+#include "i18n/i18n.h"
 #include "ctl/ctl.h"
 #include "ctl/share_note.h"
 
@@ -30,7 +31,8 @@ std::string FavNote(const Error& err, int64_t max) {
   // or a body that mentions 409 is not a refusal.
   const auto* h = err.As<ctl::HTTPError>();
   if (h != nullptr && h->status == 409 && Says(*h, "full")) {
-    return fmt::format("Favourites are full ({}): remove one first.", max > 0 ? max : kDefaultFavourites);
+    return i18n::F("Favourites are full ({n}): remove one first.",
+                   {"n", std::to_string(max > 0 ? max : kDefaultFavourites)});
   }
   if (h != nullptr && h->status == 403) return "Sign in to keep favourites.";
   if (ctl::Unsupported(err)) return "The server does not know this map.";

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+#include "worldmap/preview.h"
+
 namespace bd::worldmap {
 namespace {
 
@@ -88,6 +91,17 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
     const int first = allStats ? l.allStats.x + l.allStats.w + 4 : l.favs.x + l.favs.w + 4;
     if (l.here.x - 4 - first - 4 * (n - 1) < n * kTabReadable) {
       l.here = {l.lists.x - 4 - kHereCompact, top + 2, kHereCompact, 24};
+    }
+  }
+  // The Lists button holds its label whole, with its arrow and their gap
+  // (as PullButton draws them): a language whose word for it is longer
+  // ("قوائم") takes the room from the tabs' row, not from the gap.
+  if (labelWidth) {
+    const int need = labelWidth("Lists") + kPullArrowW + 3 * kPullPad;
+    if (need > l.lists.w) {
+      const int grow = need - l.lists.w;
+      l.lists = {l.lists.x - grow, l.lists.y, need, l.lists.h};
+      l.here.x -= grow;
     }
   }
   if (!allStats) l.allStats = {};
@@ -225,22 +239,10 @@ WorldHit WorldHitAt(Rect card, int x, int y, const WorldMapInfo& info, const Wor
 std::vector<CardLine> WorldCardLinesFor(std::string_view here, std::string_view target,
                                         const protocol::WorldSpot& spot) {
   std::vector<CardLine> lines;
-  std::string title = spot.title;
-  if (title.empty()) title = spot.maps.empty() ? "Unmapped location" : spot.maps.front().name;
-  lines.push_back({.text = title, .kind = kCardTitle});
-
-  std::string level;
-  const bool town = spot.type == 0 || spot.town;
-  if (!town && spot.type != 4 && spot.levelMin >= 1 && spot.levelMax >= 1) {
-    level = fmt::format("Lv {}", spot.levelMin);
-    if (spot.levelMax != spot.levelMin) level += fmt::format("\u2013{}", spot.levelMax);
-  }
-  const int64_t count = std::max<int64_t>(spot.mapCount, static_cast<int64_t>(spot.maps.size()));
-  if (count > 1) {
-    if (!level.empty()) level += " \u00b7 ";
-    level += fmt::format("{} maps", count);
-  }
-  if (!level.empty()) lines.push_back({.text = level, .kind = kCardLevel});
+  // The card's texts are made here in the player's language (the level line
+  // is the preview's) and drawn as they are: the rest are the maps' names.
+  lines.push_back({.text = PreviewTitle(spot), .kind = kCardTitle});
+  if (std::string level = PreviewMeta(spot); !level.empty()) lines.push_back({.text = level, .kind = kCardLevel});
 
   const int listed = static_cast<int>(spot.maps.size());
   std::vector<int> shown;
@@ -275,7 +277,10 @@ std::vector<CardLine> WorldCardLinesFor(std::string_view here, std::string_view 
                      .target = !target.empty() && e.id == target,
                      .ghost = e.kind != 1});
   }
-  if (listed > kCardMaps) lines.push_back({.text = fmt::format("+{} more", listed - kCardMaps), .kind = kCardMore});
+  if (listed > kCardMaps) {
+    const int more = listed - kCardMaps;
+    lines.push_back({.text = i18n::N("+{n} more", "+{n} more", more, std::to_string(more)), .kind = kCardMore});
+  }
   return lines;
 }
 

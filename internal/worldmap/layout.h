@@ -46,6 +46,10 @@ inline constexpr int kHintRoomForList = 120;
 // narrow for labels and tabs together.
 inline constexpr int kTabReadable = 76;
 inline constexpr int kPullCompact = 40;
+// A side panel's pull button: its arrow's width, and the padding at each of
+// its edges and between its label and the arrow.
+inline constexpr int kPullArrowW = 14;
+inline constexpr int kPullPad = 4;
 inline constexpr int kHereCompact = 30;
 
 // WorldLayout is the island view of one sync. A rectangle of zero width is

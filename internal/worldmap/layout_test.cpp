@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "i18n/i18n.h"
+
 namespace bd::worldmap {
 namespace {
 
@@ -194,6 +196,26 @@ TEST(LayoutWorld, TabsGiveTheirNamesTheRoomTheyNeed) {
       }
       EXPECT_EQ(WorldHitAt({}, l.tabs[i].x + l.tabs[i].w - 2, l.tabs[i].y + 5, info, l), (WorldHit{kHitTab, static_cast<int>(i)}));
     }
+  }
+}
+
+// A language whose word for "Lists" is longer than English's: the button
+// grows leftwards to hold it with its arrow and their gap, its right margin
+// kept; Current map moves with it and never lies under it.
+TEST(LayoutWorld, TheListsButtonHoldsItsLabelWhole) {
+  const auto width = [](int lists) {
+    return [lists](std::string_view text) { return text == "Lists" ? lists : static_cast<int>(text.size()) * 6; };
+  };
+  for (const int w : {460, 800}) {
+    SCOPED_TRACE(w);
+    const WorldMapInfo info = WorldOf({Island("A", w - 16, 200), Island("B", w - 16, 200), Island("C", w - 16, 200)});
+    const Room room{w, 2000, 5000, 5000};
+    const WorldLayout english = LayoutWorld(info, 0, room, false, 0, true, width(30));
+    const WorldLayout longer = LayoutWorld(info, 0, room, false, 0, true, width(50));
+    EXPECT_EQ(longer.lists.x + longer.lists.w, english.lists.x + english.lists.w) << "the right margin";
+    EXPECT_GE(longer.lists.w, 50 + kPullArrowW + 3 * kPullPad);
+    EXPECT_LE(longer.here.x + longer.here.w + 4, longer.lists.x);
+    EXPECT_LE(longer.tabs.back().x + longer.tabs.back().w, longer.here.x);
   }
 }
 
@@ -403,6 +425,33 @@ TEST(WorldCardLinesFor, TitleAndLevelLine) {
       EXPECT_NE(texts[1].rfind("Lv", 0), 0u) << c.name;
     }
   }
+}
+
+// The card's level line and its "more" line are in the player's language;
+// the title and the maps are names and stay as they are (a card joined in
+// English showed "Lv 21–30 · 4 maps" in every language).
+TEST(WorldCardLinesFor, TheLinesAreInThePlayersLanguage) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ru.json") return std::nullopt;
+    return R"({"Lv {min}–{max}": "Ур. {min}–{max}", "Map": "Карта",
+               "{n} maps": {"one": "{n} карта", "few": "{n} карты", "many": "{n} карт", "other": "{n} карты"},
+               "+{n} more": {"one": "ещё {n}", "few": "ещё {n}", "many": "ещё {n}", "other": "ещё {n}"}})";
+  });
+  i18n::Set("ru");
+  std::vector<protocol::WorldEntry> twelve;
+  for (int i = 1; i <= 12; ++i) twelve.push_back(Map(fmt::format("m{}", i)));
+  twelve[0].name = "Map";
+  protocol::WorldSpot spot = Spot(0, 0, 3, twelve);
+  spot.title = "Map";
+  spot.levelMin = 21, spot.levelMax = 30;
+  const std::vector<std::string> texts = Texts(WorldCardLinesFor("", "", spot));
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "Map") << "a name, though it is also an interface text";
+  EXPECT_EQ(texts[1], "Ур. 21–30 · 12 карт");
+  EXPECT_EQ(texts[2], "Map");
+  EXPECT_EQ(texts.back().rfind("ещё ", 0), 0u) << texts.back();
 }
 
 TEST(WorldCardLinesFor, CurrentMapAndTargetTakeTheLastSlots) {

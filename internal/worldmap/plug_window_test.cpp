@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <tuple>
 
 #include "base/proc.h"
 #include "feature/testhost.h"
@@ -80,6 +81,92 @@ TEST(PluggedWorldMap, OwnedByTheWidgetStackedAboveItAndGoneWithIt) {
   runner.Join();
   EXPECT_FALSE(sim.SimDesktop().Window(map).has_value()) << "the map went with the widget";
   EXPECT_FALSE(win.IsOpen());
+  fs::remove_all(dir);
+}
+
+// The X desktop's geometry: a 1366x768 game on a 1920x1080 screen, the
+// monsters window and the EXP meter beside it, What's New and the Market
+// open at the top of the screen. The world map opened after them has no
+// room off the game's minimap and status bar at its full size: it is drawn
+// smaller, off the HUD and off every window of ours; once they are closed
+// and it opens again it has its full size.
+TEST(PluggedWorldMap, WithoutRoomOffTheHudItIsDrawnSmallerRatherThanOnTheStatusBar) {
+  platform::sim::SimPlatform sim;
+  platform::ScopedPlatform scope(sim);
+  sim.SimDesktop().SetMonitors({{img::Rect::XYWH(0, 0, 1920, 1080), img::Rect::XYWH(0, 0, 1920, 1080), 96, true}});
+  const fs::path dir = fs::temp_directory_path() / fmt::format("worldmap-room-{}", bd::ProcessId());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const img::Rect game = img::Rect::XYWH(208, 131, 1366, 768);
+  const std::vector<img::Rect> hud{img::Rect::XYWH(208, 131, 320, 150), img::Rect::XYWH(208, 859, 1366, 40)};
+  const img::Rect monsters = img::Rect::XYWH(1207, 131, 366, 460);
+  const img::Rect exp = img::Rect::XYWH(1620, 576, 290, 276);
+  const img::Rect market = img::Rect::XYWH(0, 0, 645, 450);
+  const img::Rect news = img::Rect::XYWH(653, 0, 522, 509);
+  std::atomic<bool> others = true;
+  auto widget = widget::Widget::New(dir / "widget.json", {}, sim);
+  widget->Update([](settingsfile::Settings& s) { s.placed = true; });
+  widget::Iface face(*widget);
+  // The game and its HUD where this test puts them (in the place of the
+  // capture loop's game, which the interface gives the widget).
+  widget->SetHome([game, hud] { return widget::Widget::Home{.game = game, .hud = hud}; });
+  WorldMapWindow win(sim, {});
+  win.Plug(face);
+  widget->Plug([&](ui::Dispatcher& tables, widget::Widget& w) {
+    tables.OnApp(kAppTestOpen, "the test opens the world map", [&win] { win.Open(); });
+    tables.OnApp(kAppTestOpen + 1, "the test closes the world map", [&win] { win.Close(); });
+    for (const auto& [name, at, kind] : {std::tuple{"monsters", monsters, ui::PlaceKind::kWindow},
+                                         std::tuple{"exp", exp, ui::PlaceKind::kWindow},
+                                         std::tuple{"market", market, ui::PlaceKind::kOverGame},
+                                         std::tuple{"news", news, ui::PlaceKind::kOverGame}}) {
+      w.plugs().OnBeside({.name = name, .kind = kind, .slot = 0, .now = [&others, at] {
+                            return others ? widget::BesideNow{.stands = at} : widget::BesideNow{};
+                          }});
+    }
+  });
+  auto world = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  ASSERT_TRUE(world.has_value());
+  win.SetWorldMap(*world);
+  win.SetTravelHome(game, hud.back().y0);
+  testkit::Thread runner([&face] { (void)face.Run(); });
+  struct Closing {
+    widget::Widget& w;
+    ~Closing() { w.Close(); }
+  } closing{*widget};
+  ASSERT_TRUE(Soon([&] { return widget->Window() != platform::Handle::kNone; }));
+  ASSERT_TRUE(sim.Windows().SetPosition(widget->Window(), {}, img::Rect::XYWH(1582, 131, 300, 414),
+                                        {.noZOrder = true, .noActivate = true}));
+  const auto opened = [&]() -> std::optional<img::Rect> {
+    widget->Post(kAppTestOpen);
+    std::optional<img::Rect> r;
+    EXPECT_TRUE(Soon([&] {
+      const platform::Handle h = win.Handle();
+      if (h == platform::Handle::kNone) return false;
+      auto info = sim.SimDesktop().Window(h);
+      if (!info || !info->visible) return false;
+      r = info->window;
+      return true;
+    }));
+    return r;
+  };
+  const std::optional<img::Rect> small = opened();
+  ASSERT_TRUE(small.has_value());
+  for (const img::Rect h : hud) EXPECT_FALSE(small->Overlaps(h)) << "on the HUD at " << small->x0 << "," << small->y0;
+  for (const img::Rect o : {monsters, exp, market, news, img::Rect::XYWH(1582, 131, 300, 414)}) {
+    EXPECT_FALSE(small->Overlaps(o)) << "on ours at " << small->x0 << "," << small->y0;
+  }
+  // Closed, the others gone, and opened again: its full size.
+  others = false;
+  widget->Post(kAppTestOpen + 1);
+  EXPECT_TRUE(Soon([&] {
+    auto info = sim.SimDesktop().Window(win.Handle());
+    return !info || !info->visible;
+  }));
+  const std::optional<img::Rect> full = opened();
+  ASSERT_TRUE(full.has_value());
+  EXPECT_GT(full->Dx() * full->Dy(), small->Dx() * small->Dy()) << "no larger with the room";
+  widget->Close();
+  runner.Join();
   fs::remove_all(dir);
 }
 
@@ -256,6 +343,9 @@ TEST(PluggedWorldMap, TheStatisticsAnswerIntoItsRecordAndOpeningAsksForTheList) 
   EXPECT_FALSE(f.Stats()->StatsShownFor("100"));
   EXPECT_FALSE(f.Stats()->Data().has);
   f.Stop();
+  // Opening asked for the favourites on a task, which the host (as the
+  // controller does) finishes before the feature goes.
+  host.Wait();
   fs::remove_all(dir);
 
   // Without the statistics there is no record, and opening asks nobody.

@@ -78,14 +78,15 @@ int PreviewShown(const protocol::WorldSpot& spot, int hover, std::string_view he
 std::string PreviewTitle(const protocol::WorldSpot& spot) {
   if (!spot.title.empty()) return spot.title;
   if (!spot.maps.empty()) return spot.maps[0].name;
-  return "Unmapped location";
+  return i18n::T("Unmapped location");
 }
 
 std::string PreviewMeta(const protocol::WorldSpot& spot) {
   std::string level;
   if (spot.type != 0 && spot.type != 4 && !spot.town && spot.levelMin > 0 && spot.levelMax > 0) {
-    level = fmt::format("{} {}", i18n::T("Lv"), spot.levelMin);
-    if (spot.levelMax != spot.levelMin) level += fmt::format("\u2013{}", spot.levelMax);
+    const std::string low = std::to_string(spot.levelMin), high = std::to_string(spot.levelMax);
+    level = spot.levelMax == spot.levelMin ? i18n::F("Lv {level}", {"level", low})
+                                           : i18n::F("Lv {min}–{max}", {"min", low, "max", high});
   }
   const int64_t m = std::max<int64_t>(spot.mapCount, static_cast<int64_t>(spot.maps.size()));
   if (m < 2) return level;
@@ -258,8 +259,14 @@ void PreviewWindow::Sync() {
     const Colour bg = look.bg, ink = look.ink.ink, dim = look.ink.muted;
     const PreviewLayout& l = layout_;
     dc.Fill({0, 0, l.w, l.h}, bg, 12, t[gfx::kAccent]);
-    dc.Text(PreviewTitle(spot), {10, 10, 324, 22}, ink, Font::kBody);
-    dc.Text(PreviewMeta(spot), {10, 30, 324, 16}, dim, Font::kSmall);
+    {
+      // A name, or texts made in the player's language (before the verbatim
+      // scope, which holds T itself back).
+      const std::string title = PreviewTitle(spot), meta = PreviewMeta(spot);
+      const i18n::Verbatim asIs;
+      dc.Text(title, {10, 10, 324, 22}, ink, Font::kBody);
+      dc.Text(meta, {10, 30, 324, 16}, dim, Font::kSmall);
+    }
     dc.Fill(l.close, t[gfx::kPanel], 8, t[gfx::kLine]);
     dc.Text("\u00d7", l.close, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
     dc.Fill(l.area, t[gfx::kPanel], 8, t[gfx::kLine]);

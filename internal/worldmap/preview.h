@@ -70,10 +70,11 @@ PreviewHit PreviewHitAt(int n, int first, int x, int y);
 // player's map when it is the point's, else the first; −1 for no maps.
 int PreviewShown(const protocol::WorldSpot& spot, int hover, std::string_view here);
 // PreviewTitle is the point's title, else its first map's name, else
-// "Unmapped location".
+// "Unmapped location" in the player's language: drawn as it is.
 std::string PreviewTitle(const protocol::WorldSpot& spot);
 // PreviewMeta is the line under the title: "Lv 30–35 · 5 maps" (no levels
-// for towns and facilities, no count under 2 maps).
+// for towns and facilities, no count under 2 maps), in the player's
+// language: drawn as it is. The map cards show it too.
 std::string PreviewMeta(const protocol::WorldSpot& spot);
 // PreviewPlace is where the preview (w × h screen pixels) goes beside a
 // point's marker on the screen: right of it, else left, inside work.

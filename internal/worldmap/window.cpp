@@ -15,6 +15,7 @@
 #include "ui/work_area.h"
 #include "widget/iface.h"
 #include "widget/settings_actions.h"
+#include "widget/sized_place.h"
 #include "worldmap/cursors.h"
 #include "worldmap/tips.h"
 #include "worldmap/window_keys.h"
@@ -181,7 +182,11 @@ void WorldMapWindow::Plug(widget::Iface& face) {
                        .windows = [this]() -> std::vector<platform::Handle> { return {Handle()}; }});
   // The map opens over the game where none of our windows lies, and follows
   // the game while the player has not placed it.
-  o_.place = [&w](img::Point size) { return w.PlaceBeside(kPlaceName, size); };
+  o_.place = [&w](const std::vector<img::Point>& sizes) -> std::optional<std::pair<img::Point, size_t>> {
+    const std::optional<widget::SizedPlace> at = widget::PlaceBesideSized(w, kPlaceName, sizes);
+    if (!at) return std::nullopt;
+    return std::pair{at->at, at->size};
+  };
   w.plugs().OnBeside({.name = std::string(kPlaceName),
                       .kind = ui::PlaceKind::kOverGame,
                       .slot = kWorldStackSlot,
@@ -548,11 +553,54 @@ void WorldMapWindow::Sync() {
   // The tabs measure the islands' names in the font they are drawn in.
   gfx::Canvas probe(1, 1);
   const gfx::Dc measure(probe, *painter_, gfx::ThemeOf(s.light));
-  WorldLayout l = LayoutWorld(info, region_, rooms.room, s.Get(kMapBare), s.Get(kMapSize),
-                              static_cast<bool>(o_.allStats), [&](std::string_view text) {
-                                return static_cast<int>(std::ceil(
-                                    measure.TextWidth(measure.Dir(i18n::T(text)), gfx::Font::kScSmall) / scale - 1e-9));
-                              });
+  const auto layoutIn = [&](double share) {
+    Room room = rooms.room;
+    room.fitW = static_cast<int>(room.fitW * share);
+    room.fitH = static_cast<int>(room.fitH * share);
+    return LayoutWorld(info, region_, room, s.Get(kMapBare), s.Get(kMapSize), static_cast<bool>(o_.allStats),
+                       [&](std::string_view text) {
+                         return static_cast<int>(std::ceil(
+                             measure.TextWidth(measure.Dir(i18n::T(text)), gfx::Font::kScSmall) / scale - 1e-9));
+                       });
+  };
+  // The place asked for holds the map and, on its right, the room its
+  // lists slide out into; the map stands at its left.
+  const int sideRoom = ListsRoom(scale);
+  const auto askedFor = [&](const WorldLayout& at) {
+    return img::Point{static_cast<int>(at.w * scale) + sideRoom, static_cast<int>(at.h * scale)};
+  };
+  if (!o_.place || s.Get(kMapPlaced)) roomShare_ = 1;
+  WorldLayout l = layoutIn(roomShare_);
+  // Grown or shrunk since it was placed (its texts measured anew, in
+  // another language): placed again, where it stands while that is clear.
+  if (atPlaced_ && !s.Get(kMapPlaced) && askedFor(l) != placedSize_) atPlaced_ = false;
+  std::optional<img::Point> given;
+  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) {
+    // Its whole room first, then less and less of it down to its smallest
+    // picture: where the large windows open beside it leave no room off
+    // the game's minimap and status bar, the map gives up some of its
+    // size rather than lie on them. A move the placing service asked for
+    // keeps the size it was planned for.
+    std::vector<double> shares{roomShare_};
+    if (!keepSize_) shares = {1, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0};
+    std::vector<WorldLayout> layouts;
+    std::vector<double> kept;
+    std::vector<img::Point> sizes;
+    for (const double share : shares) {
+      WorldLayout at = layoutIn(share);
+      const img::Point size = askedFor(at);
+      if (!sizes.empty() && sizes.back() == size) continue;
+      sizes.push_back(size);
+      layouts.push_back(std::move(at));
+      kept.push_back(share);
+    }
+    if (const auto placed = o_.place(sizes); placed && placed->second < layouts.size()) {
+      given = placed->first;
+      l = layouts[placed->second];
+      roomShare_ = kept[placed->second];
+    }
+  }
+  keepSize_ = false;
   const double zoom = ZoomPercent(s.Get(kMapZoom)) / 100.0;
   if (!viewSet_ && !info.regions.empty()) {
     // The first view of an island is centred on the player's spot.
@@ -592,16 +640,7 @@ void WorldMapWindow::Sync() {
   }
 
   const int W = static_cast<int>(l.w * scale), H = static_cast<int>(l.h * scale);
-  std::optional<img::Point> given;
-  // The place asked for holds the map and, on its right, the room its
-  // lists slide out into; the map stands at its left.
-  const int sideRoom = ListsRoom(scale);
-  const img::Point asked{W + sideRoom, H};
-  // Grown or shrunk since it was placed (its texts measured anew, in
-  // another language): placed again, where it stands while that is clear.
-  if (atPlaced_ && !s.Get(kMapPlaced) && asked != placedSize_) atPlaced_ = false;
-  if (!atPlaced_ && !s.Get(kMapPlaced) && o_.place) given = o_.place(asked);
-  placedSize_ = asked;
+  placedSize_ = askedFor(l);
   if (given) {
     at_ = *given;
     atPlaced_ = true;
@@ -645,6 +684,7 @@ void WorldMapWindow::Sync() {
 void WorldMapWindow::Follow() {
   if (!open_ || !shown_ || settingsNow().Get(kMapPlaced)) return;
   atPlaced_ = false;
+  keepSize_ = true;
   Sync();
 }
 

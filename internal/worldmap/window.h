@@ -142,7 +142,11 @@ class WorldMapWindow final : public MapWindowBeside {
     // Place is where the widget places a window of that size (screen
     // pixels) over the game among the client's other windows; empty or
     // nullopt: centred on the game.
-    std::function<std::optional<img::Point>(img::Point size)> place{};
+    // It is given every size the window can take, the largest first, and
+    // answers the place and the index of the size taken there: the map
+    // gives up some of its size rather than lie on the game's minimap or
+    // status bar.
+    std::function<std::optional<std::pair<img::Point, size_t>>(const std::vector<img::Point>& sizes)> place{};
     // Show shows the window for the first time in an opening (with the
     // opening fade); empty: shown at once.
     std::function<void(platform::Handle)> show{};
@@ -435,6 +439,10 @@ class WorldMapWindow final : public MapWindowBeside {
   img::Point at_{};
   bool atPlaced_ = false;
   img::Point placedSize_{};  // the size its place was asked for
+  // The share of its room the map was given at its last placing (1: all of
+  // it): kept until it is placed again, so that a repaint keeps its size.
+  double roomShare_ = 1;
+  bool keepSize_ = false;  // the next placing follows a move at the size it has
   int panX_ = 0, panY_ = 0;
   bool viewSet_ = false;
   bool wasDown_ = false;

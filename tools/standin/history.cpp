@@ -17,6 +17,10 @@ struct Steps {
 
 constexpr int64_t kDayMs = 86'400'000;
 
+// LevelExp is the invented EXP one level takes, growing with the level: a
+// run's share of its level is its gain over it, so runs of one level agree.
+double LevelExp(int64_t level) { return 320.0 * static_cast<double>(level * level * level); }
+
 }  // namespace
 
 std::vector<protocol::HistoryRow> InventedHistory(int maps, int64_t nowMs, int days) {
@@ -83,7 +87,7 @@ std::vector<protocol::StoredMeasurement> InventedRuns(const std::string& mapId, 
     m.samples = static_cast<int64_t>(m.durationSec / 2);
     m.levelUps = m.levelEnd - m.levelStart;
     m.deaths = r.Below(5) == 0 ? 1 : 0;
-    m.pctGain = i % 6 == 5 ? 0 : 1.0 + r.Below(900) / 100.0;
+    m.pctGain = i % 6 == 5 ? 0 : static_cast<double>(m.totalGain) * 100.0 / LevelExp(m.levelStart);
     m.partyOnMap = i % 4 == 1 ? 0 : i % 4 == 2 ? 3 : 1;
     m.endedAt = nowMs - (26 - i) * 19 * 3'600'000LL;
     m.startedAt = m.endedAt - static_cast<int64_t>(m.durationSec * 1000);

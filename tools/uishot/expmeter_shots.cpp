@@ -16,6 +16,7 @@
 #include "widget/controls.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -45,7 +46,7 @@ feature::ClientInfo Measuring() {
   c.etaClock = "22:41";
   c.partyOnMap = 2;
   c.partyTotal = 4;
-  c.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  c.capture = bd::uishot::CaptureLine();
   c.link = "connected";
   c.map = "Henesys Hunting Ground I";
   c.sendMode = "auto";

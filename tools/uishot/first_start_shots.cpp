@@ -83,6 +83,9 @@ int Shot(const fs::path& out, bool monstersOff) {
     notices::PlugInto(face, std::make_shared<notices::Board>(), {});
     (void)vistrel::PlugInto(face, late, {});
     face.SetGameWindow(game);
+    // The version the program is built with, in the footer as the try-out
+    // shows it (the widget drew none).
+    face.SetVersion("0.1.123");
     std::jthread ui([&face] { (void)face.Run(); });
     const bool up = Until([&] { return face.Window() != platform::Handle::kNone && late->Exists(); });
     face.SetServer({});

@@ -20,6 +20,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "winbuttons/button.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -92,7 +93,7 @@ int TabShot(const fs::path& out, bool light, bool insights) {
   f.data.settings = s;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  f.data.client.capture = bd::uishot::CaptureLine();
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

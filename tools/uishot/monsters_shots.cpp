@@ -32,6 +32,7 @@
 #include "widget/language.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -315,7 +316,7 @@ int WriteTab(const TabShot& shot, const std::filesystem::path& folder) {
   f.data.settings.tab = vistrel::kTabVistrel;
   f.data.settings.language = lang;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
-  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  f.data.client.capture = bd::uishot::CaptureLine();
   f.data.client.link = "connected";
   if (shot.change) shot.change(f.data.settings);
   f.version = "1.4.2";

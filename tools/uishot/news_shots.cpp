@@ -213,7 +213,9 @@ int TabShot(const fs::path& out) {
   f.plugs = &plugs;
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
-  const int height = widget::WidgetHeight(false, flags);
+  // The height the widget stands at on this tab (the plain one left an
+  // empty band under the footer).
+  const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
   widget::Render(gfx::Dc(canvas, *painter, gfx::ThemeOf(false)), f, height);

@@ -82,7 +82,11 @@ int Inbox(bool light, const notices::BellInfo& info, const std::set<int64_t>& se
 int Tab(const std::filesystem::path& out) {
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(false);
-  Canvas canvas(Round(400 * kScale), Round(500 * kScale));
+  // The picture starts under the widget's tab row (logical y 110), as the
+  // shake's does: above it the page has nothing of its own.
+  constexpr int kTop = 110;
+  Canvas canvas(Round(400 * kScale), Round((500 - kTop) * kScale));
+  cairo_translate(canvas.Context(), 0, -Round(kTop * kScale));
   const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, 400, 500}, t[kBg], 16, t[kLine]);
   bd::uishot::PageHeading(dc, "Notices");

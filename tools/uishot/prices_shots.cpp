@@ -19,6 +19,7 @@
 #include "vistrel/dropcard.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -127,7 +128,7 @@ int TabShot(const fs::path& out, bool light) {
   f.data.settings = s;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  f.data.client.capture = bd::uishot::CaptureLine();
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

@@ -174,7 +174,9 @@ int ButtonsShot(const fs::path& out) {
 int TabShot(const fs::path& out, bool light, bool off, std::string_view lang = "en") {
   constexpr double kScale = 1.5;
   widget::Plugs plugs;
-  widget::SetSectionLayout(quests::kTabQuests, [](const widget::View&, widget::Controls& m) { quests::TabLayout(m); });
+  // The tab's layout and its reach, as the feature installs them: the
+  // widget stands as tall as the tab's last line.
+  quests::SetTabLayout();
   widget::Section section = quests::TabSection();
   settingsfile::Settings s;
   s.light = light;
@@ -203,7 +205,7 @@ int TabShot(const fs::path& out, bool light, bool off, std::string_view lang = "
   f.data.settings.language = i18n::Lang();
   f.view = widget::ViewOf(f.data.settings, f.data.server, f.data.client, flags);
   widget::FillTabs(f.view, plugs);
-  const int height = widget::WidgetHeight(false, flags);
+  const int height = widget::ShownHeight(f.view, flags);
   auto painter = gfx::Painter::New(kScale);
   gfx::Canvas canvas(static_cast<int>(std::lround(400 * kScale)), static_cast<int>(std::lround(height * kScale)));
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), rtl);

@@ -15,11 +15,13 @@
 #include "shades/drawer.h"
 #include "shades/key.h"
 #include "shades/page.h"
+#include "widget/layout.h"
 #include "widget/render.h"
 #include "widget/view.h"
 #include "vistrel/button.h"
 #include "winbuttons/exp_button.h"
 #include "winbuttons/winbuttons.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -133,7 +135,11 @@ int WindowButtonsShot(const std::filesystem::path& out) {
 int PageShot(const std::filesystem::path& out) {
   auto painter = gfx::Painter::New(kScale);
   const gfx::Theme& t = gfx::ThemeOf(false);
-  gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(480 * kScale));
+  // The picture starts under the widget's tab row (logical y 110): above
+  // it the page has nothing of its own.
+  constexpr int kTop = 110;
+  gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round((480 - kTop) * kScale));
+  cairo_translate(canvas.Context(), 0, -gfx::Round(kTop * kScale));
   gfx::Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, 400, 480}, t[gfx::kBg], 16, t[gfx::kLine]);
   bd::uishot::PageHeading(dc, "Shades");
@@ -153,6 +159,15 @@ int PageShot(const std::filesystem::path& out) {
 // TabShot draws the whole control widget on its Shades tab, the page
 // painted by the section Shades plugs into the widget.
 int TabShot(bool light, const std::filesystem::path& out) {
+  // The page's layout and its reach, as the feature installs them when it
+  // plugs in: without them the widget stands at its plain height and the
+  // page runs over the footer.
+  widget::SetSectionLayout(
+      shades::kTabShades,
+      [](const widget::View&, widget::Controls& m) {
+        for (const auto& [id, r] : shades::PageLayout()) m[id] = r;
+      },
+      shades::kPageReach);
   widget::Plugs plugs;
   widget::Section section = shades::PageSection();
   section.paint = [](const gfx::Dc& dc, widget::Rect, const widget::View&) {
@@ -169,7 +184,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   f.data.settings.tab = shades::kTabShades;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  f.data.client.capture = bd::uishot::CaptureLine();
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;
@@ -180,6 +195,7 @@ int TabShot(bool light, const std::filesystem::path& out) {
   gfx::Canvas canvas(gfx::Round(400 * kScale), gfx::Round(height * kScale));
   const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(light), bd::uishot::RunMirrored());
   widget::Render(dc, f, height);
+  widget::SetSectionLayout(shades::kTabShades, nullptr);
   return Write(canvas, out);
 }
 

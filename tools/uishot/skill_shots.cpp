@@ -20,6 +20,7 @@
 #include "testkit/frame.h"
 #include "widget/render.h"
 #include "widget/view.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -138,7 +139,8 @@ int Section(const fs::path& out, bool light, double scale) {
   s.tab = skilldetail::kTabSkills;
   s.Set(skilldetail::kSkillsOn, true);
   s.Set(skilldetail::kSkillsHold, true);
-  s.Set(skilldetail::kSkillKey, settingsfile::Hotkey{settingsfile::kModCtrl, 'Q'});
+  // A key of its own: Ctrl+Q is the Quests window's.
+  s.Set(skilldetail::kSkillKey, settingsfile::Hotkey{settingsfile::kModCtrl, 'K'});
   s.Set(skilldetail::kSkillsSize, 125);
   section.paint = [s](const gfx::Dc& dc, widget::Rect, const widget::View& v) {
     skilldetail::DrawTab(dc, widget::Layout(v), s, {.hover = skilldetail::tab::kKey});
@@ -149,7 +151,7 @@ int Section(const fs::path& out, bool light, double scale) {
   f.data.settings = s;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  f.data.client.capture = bd::uishot::CaptureLine();
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

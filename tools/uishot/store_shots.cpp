@@ -307,7 +307,7 @@ int WidgetShot(const fs::path& path, bool light, bool minimal, const StoreShot& 
   f.data.settings.light = light;
   f.data.settings.tab = shop::kTabStore;
   f.data.settings.minimal = minimal;
-  f.data.client.note = tab.clientNote;
+  f.data.client.note = feature::Text(tab.clientNote);
   f.plugs = &plugs;
   f.version = "1.4.2";
   widget::ViewFlags flags;

@@ -17,6 +17,7 @@
 #include "worldmap/travel.h"
 #include "worldmap/travel_keys.h"
 #include "worldmap/travelbutton.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -119,7 +120,7 @@ std::unique_ptr<gfx::Canvas> TabPage(bool light, bool nav) {
   f.data.settings = s;
   f.data.server = {.local = true, .seen = true, .reachable = true, .map = "Henesys"};
   f.data.client.active = true;
-  f.data.client.capture = feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  f.data.client.capture = bd::uishot::CaptureLine();
   f.data.client.link = "connected";
   f.version = "1.4.2";
   f.plugs = &plugs;

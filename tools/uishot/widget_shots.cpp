@@ -25,6 +25,7 @@
 #include "widget/render.h"
 #include "widget/view.h"
 #include "general_shots.h"
+#include "capture_line.h"
 #include "write.h"
 #include "run_language.h"
 
@@ -109,7 +110,7 @@ struct Whole {
 bd::feature::ClientInfo RunningMeter() {
   bd::feature::ClientInfo c;
   c.active = true;
-  c.capture = bd::feature::Text("Capturing · {backend}", {{"backend", "Henesys"}});
+  c.capture = bd::uishot::CaptureLine();
   c.link = "connected";
   c.level = 87;
   c.exp = 48213377;

@@ -159,7 +159,12 @@ Handle Desktop::Above(Handle h) {
 
 Hit Desktop::WindowAt(Point p) {
   const POINT pt{p.x, p.y};
-  if (::MonitorFromPoint(pt, MONITOR_DEFAULTTONULL) == nullptr) return Hit{};
+  // Off every monitor nothing is hit (the kept monitors: a point asked
+  // many times a tick).
+  const std::vector<Monitor> monitors = Monitors();
+  if (std::none_of(monitors.begin(), monitors.end(), [&](const Monitor& m) { return m.bounds.Contains(p); })) {
+    return Hit{};
+  }
   // WindowFromPoint passes over hidden and disabled windows and, for
   // layered ones, the click-through and the fully transparent parts.
   HWND w = ::WindowFromPoint(pt);
@@ -170,10 +175,45 @@ Hit Desktop::WindowAt(Point p) {
 
 Handle Desktop::Foreground() { return OrNone(::GetForegroundWindow()); }
 
+bool Desktop::MonitorsFreshLocked() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - monitorsAt_ < kMonitorsKept) return true;
+  described_.clear();
+  monitors_.reset();
+  monitorsAt_ = now;
+  return false;
+}
+
+void Desktop::ForgetMonitors() {
+  std::lock_guard lock(monitorsMu_);
+  described_.clear();
+  monitors_.reset();
+  monitorsAt_ = {};
+}
+
+std::optional<Monitor> Desktop::DescribeKept(void* monitor) {
+  if (monitor == nullptr) return std::nullopt;
+  {
+    std::lock_guard lock(monitorsMu_);
+    MonitorsFreshLocked();
+    if (auto it = described_.find(monitor); it != described_.end()) return it->second;
+  }
+  std::optional<Monitor> d = Describe(static_cast<HMONITOR>(monitor));
+  std::lock_guard lock(monitorsMu_);
+  described_[monitor] = d;
+  return d;
+}
+
 std::vector<Monitor> Desktop::Monitors() {
+  {
+    std::lock_guard lock(monitorsMu_);
+    if (MonitorsFreshLocked() && monitors_) return *monitors_;
+  }
   std::vector<Monitor> out;
   ::EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&out));
   std::stable_partition(out.begin(), out.end(), [](const Monitor& m) { return m.primary; });
+  std::lock_guard lock(monitorsMu_);
+  monitors_ = out;
   return out;
 }
 
@@ -193,7 +233,7 @@ std::optional<Monitor> Desktop::MonitorOf(Handle h) {
   } else {
     m = ::MonitorFromWindow(w, MONITOR_DEFAULTTONULL);
   }
-  return Describe(m);
+  return DescribeKept(m);
 }
 
 Result<Point> Desktop::CursorPos() {

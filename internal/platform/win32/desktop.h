@@ -1,15 +1,18 @@
 // The Desktop topic on Windows: user32's windows, z-order and hit tests,
 // dwmapi's cloaking and frame bounds, the monitors and the cursor, answered
 // by the system at each call (nothing is kept but the program's own record
-// of the windows it asked to keep out of capture where the system cannot).
+// of the windows it asked to keep out of capture where the system cannot,
+// and the monitors' descriptions for a moment).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 
@@ -62,11 +65,28 @@ class Desktop : public platform::Desktop {
   void NoteAlpha(Handle h, std::optional<uint8_t> alpha);
   void NoteCloaked(Handle h, bool cloaked);
 
+  // ForgetMonitors drops the kept descriptions of the monitors: the window
+  // system calls it when the system says the displays, their DPI or their
+  // work areas changed.
+  void ForgetMonitors();
+
  private:
   std::mutex mu_;
   std::set<uint64_t> excluded_;  // own windows whose exclusion the system refused
   std::map<uint64_t, uint8_t> alphas_;  // own presented windows' constant alpha
   std::set<uint64_t> cloaked_;          // own windows cloaked without the DWM
+  // The monitors as last described, each by its handle, and the list of
+  // them. Each monitor call costs the system a look at its display devices
+  // (under Wine three calls to its server), and the program asks many times
+  // a tick; the descriptions are kept until a change is announced, at most
+  // kMonitorsKept, so that a change nobody announced shows soon too.
+  static constexpr std::chrono::milliseconds kMonitorsKept{1000};
+  std::optional<Monitor> DescribeKept(void* monitor);
+  bool MonitorsFreshLocked();
+  std::mutex monitorsMu_;
+  std::chrono::steady_clock::time_point monitorsAt_{};
+  std::map<void*, std::optional<Monitor>> described_;
+  std::optional<std::vector<Monitor>> monitors_;
   std::atomic<bool> frameFallback_{false};
   std::atomic<bool> cloakFallback_{false};
   std::atomic<bool> affinityFallback_{false};

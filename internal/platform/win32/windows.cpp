@@ -255,6 +255,11 @@ intptr_t WindowSystem::Answer(uintptr_t key, uint32_t m, uintptr_t wp, intptr_t 
   }
   if (!r) return ::DefWindowProcW(w, m, wp, lp);
   std::optional<Message> message;
+  // The system tells every top-level window of a change of the displays,
+  // of a monitor's DPI or of the work areas: the kept descriptions go.
+  if (m == WM_DISPLAYCHANGE || m == WM_DPICHANGED || (m == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA)) {
+    desktop_.ForgetMonitors();
+  }
   switch (m) {
     case WM_NCDESTROY: {
       const LRESULT out = ::DefWindowProcW(w, m, wp, lp);

@@ -1,8 +1,8 @@
-#include "feature/text.h"
+#include "i18n/text.h"
 
 #include "i18n/i18n.h"
 
-namespace bd::feature {
+namespace bd::i18n {
 namespace {
 
 std::string Fill(std::string out, const std::vector<std::pair<std::string, std::string>>& values) {
@@ -15,10 +15,16 @@ std::string Fill(std::string out, const std::vector<std::pair<std::string, std::
   return out;
 }
 
+// The key of a text shown as it is: no table has it, so T gives it back and
+// the one value fills it.
+constexpr std::string_view kAsIs = "{text}";
+
 }  // namespace
+
+Text Text::AsIs(std::string text) { return Text(kAsIs, {{"text", std::move(text)}}); }
 
 std::string Text::English() const { return Fill(key, values); }
 
-std::string Text::Shown() const { return Fill(i18n::T(key), values); }
+std::string Text::Shown() const { return Fill(T(key), values); }
 
-}  // namespace bd::feature
+}  // namespace bd::i18n
