@@ -26,7 +26,7 @@ View ViewOf(const settingsfile::Settings& s, const feature::ServerInfo& server, 
   v.clientPaused = client.paused;
   v.minimizeToTray = s.minimizeToTray;
   v.settingsOpen = s.settingsOpen;
-  v.meterNote = !client.note.empty();
+  v.meterNote = !client.note.Empty();
   return v;
 }
 
