@@ -78,11 +78,12 @@ bool NewsButton::create() {
 }
 
 void NewsButton::hide() {
-  if (hwnd_ != platform::Handle::kNone && shown_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
+  if (hwnd_ != platform::Handle::kNone && shown_ && !gone_) (void)p_.Windows().Show(hwnd_, platform::ShowCommand::kHide);
   shown_ = false;
 }
 
 void NewsButton::Sync() {
+  if (gone_) return;
   if (h_.hidden && h_.hidden()) {
     hide();
     return;
@@ -131,6 +132,15 @@ void NewsButton::Sync() {
 
 std::optional<int64_t> NewsButton::proc(const platform::Message& m) {
   if (m.window != hwnd_) return std::nullopt;
+  if (m.id == msg::kDestroy) {
+    // Destroyed with the widget, which owns it: a later sync (the closing
+    // sequence still runs the features) must not draw on a window that is
+    // no more.
+    gone_ = true;
+    shown_ = false;
+    if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Forget(hwnd_);
+    return std::nullopt;
+  }
   if (m.id == msg::kMouseMove || m.id == msg::kLeftDown || m.id == msg::kLeftUp || m.id == msg::kMouseLeave) {
     if (ui::Tips* tips = h_.tips ? h_.tips() : nullptr) tips->Relay(m);
   }

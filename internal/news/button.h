@@ -89,6 +89,9 @@ class NewsButton {
   };
   std::optional<Drawn> drawn_;
   int presents_ = 0;
+  // The window was destroyed with its owner (the widget closing): nothing
+  // is drawn, shown or made after that.
+  bool gone_ = false;
 };
 
 }  // namespace bd::news

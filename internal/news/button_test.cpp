@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "applog/log.h"
 #include "news/keys.h"
+#include "platform/sim/sim_platform.h"
 
 namespace bd::news {
 namespace {
@@ -31,6 +33,35 @@ TEST(NewsButton, GlowsRedWhileSomethingIsUnread) {
   };
   for (const Case& c : cases) EXPECT_EQ(NewsGlowOf(c.hot, c.unread, 1.0), c.glow);
   EXPECT_NE(NewsButtonTip(true), NewsButtonTip(false));
+}
+
+// The widget owns the button: closing it destroys the button's window first.
+// A sync after that (the closing sequence still runs) draws, shows and makes
+// nothing, and logs no failure to draw on a window that is gone.
+TEST(NewsButton, DoesNothingOnceItsWindowWentWithItsOwner) {
+  platform::sim::SimPlatform p;
+  ASSERT_TRUE(p.Windows().RegisterClass({"Owner", [](const platform::Message&) { return std::nullopt; }}));
+  const platform::Handle owner = *p.Windows().Create({"Owner", "widget", platform::Rect::XYWH(1300, 100, 400, 552), {}});
+  bool unread = false;
+  NewsButtonHooks h;
+  h.unread = [&] { return unread; };
+  h.beside = [](img::Point) { return std::optional<platform::Point>(platform::Point{1200, 100}); };
+  NewsButton button(p, owner, std::move(h));
+  button.Sync();
+  ASSERT_TRUE(button.Shown());
+  ASSERT_EQ(button.Presents(), 1);
+  const platform::Handle made = button.Window();
+
+  applog::ScopedLogCapture log;
+  ASSERT_TRUE(p.Windows().Destroy(owner));
+  EXPECT_FALSE(button.Shown());
+  unread = true;  // a new picture would be drawn, were the window there
+  button.Sync();
+  button.Sync();
+  EXPECT_EQ(button.Presents(), 1);
+  EXPECT_FALSE(button.Shown());
+  EXPECT_EQ(button.Window(), made) << "a new window was made after the owner's";
+  EXPECT_EQ(log.Text(), "");
 }
 
 }  // namespace
