@@ -98,10 +98,11 @@ std::string HealthLine(const Controller& app, const Process& p) {
   auto st = app.link.status.load();
   const measure::Measurement* run = app.capture.meter.Measurement();
   // The run's latest sample; without a run measured (an unchanged game) the
-  // level the last snapshot carried, so the line never says 0 for a
-  // character whose level is read.
-  int64_t level = app.capture.lastSnapshot.level;
-  if (run != nullptr && run->Current() != nullptr) level = run->Current()->level;
+  // level the last snapshot with one carried (a snapshot of a minimized or
+  // gone game carries none), so the line never says 0 for a character whose
+  // level is read.
+  int64_t level = app.capture.lastSnapshot.level > 0 ? app.capture.lastSnapshot.level : h.level;
+  if (run != nullptr && run->Current() != nullptr && run->Current()->level > 0) level = run->Current()->level;
   // Without store tracking the line reports no store and no ticks held.
   // The runtime figures are the process's own: resident memory and threads
   // stand where a garbage-collected runtime would report heap and tasks.

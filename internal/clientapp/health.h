@@ -30,6 +30,10 @@ struct Health {
   std::chrono::nanoseconds busy{0};
   std::chrono::nanoseconds slowest{0};
   int panics = 0;  // failed ticks in a row
+  // The level the latest snapshot with one carried: a snapshot while the
+  // game is minimized or gone carries 0, and the character's level is still
+  // the one read before.
+  int64_t level = 0;
 };
 
 // Process is what the health line reports of the process itself.

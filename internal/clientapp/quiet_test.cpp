@@ -151,6 +151,11 @@ TEST(QuietWindows, AnUnchangedGameRedrawsNeitherTheWidgetNorTheMonstersWindow) {
       EXPECT_EQ(c.paints, 0) << "the widget drew itself whole again\n" << Described(counts);
       EXPECT_LE(c.parts, 20) << Described(counts);
       EXPECT_LE(c.pixels, c.presents * 400 * 200) << "more than the meter's rows were sent\n" << Described(counts);
+    } else if (c.title == "Brannockdale EXP Meter") {
+      // Its clock's pieces alone (the run's time, the send countdown): two
+      // a tick at most, never the whole window.
+      EXPECT_EQ(c.paints, 0) << "the EXP Meter window drew itself whole again\n" << Described(counts);
+      EXPECT_LE(c.parts, 2 * 20) << Described(counts);
     }
   }
   // Our windows showed without taking the foreground: the game kept it, and

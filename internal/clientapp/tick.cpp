@@ -498,6 +498,7 @@ void Push(Controller& app, WallTime now, const protocol::Snapshot& s) {
   a.ts = c.lastSnapshot.ts;
   if (c.lastSent && a == c.lastSnapshot && now - *c.lastSent < kResendAfter) return;
   c.lastSnapshot = s;
+  if (s.level > 0) c.health.level = s.level;
   c.lastSent = now;
   if (app.link.sender) app.link.sender->Push(s);
 }

@@ -13,6 +13,7 @@
 
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
+#include "clientapp/health.h"
 #include "measure/exptable.h"
 #include "scanner/scanner.h"
 #include "testkit/regex.h"
@@ -621,6 +622,49 @@ TEST(Scenario, HideFromCapturesIsTakenFromTheWidgetsSettingsOnEveryTick) {
     EXPECT_TRUE(rig.app->capture.excluded);
     EXPECT_EQ(rig.sim.SimDesktop().DisplayAffinity(own).value(),
               hide ? platform::Affinity::kExcludeFromCapture : platform::Affinity::kNone);
+  }
+}
+
+// The five-minute health line names the level the snapshots carry, whether
+// the EXP climbs (a run measured) or the game stands still (none), and
+// keeps it while the game is minimized (its snapshots carry none).
+TEST(Scenario, TheHealthLineSaysTheLevelTheSnapshotsSay) {
+  if (!haveTessdata()) GTEST_SKIP() << "no Tesseract data";
+  for (const bool climbing : {false, true}) {
+    SCOPED_TRACE(climbing ? "the EXP climbs" : "an unchanged game");
+    Rig rig;
+    auto engine = readGame(rig);
+    ASSERT_TRUE(engine);
+    testkit::FrameLook look;
+    const platform::Handle game = rig.addGame(look);
+    for (int i = 0; i < 8; i++) {
+      if (climbing) {
+        look.statusBar->exp = 38810 + 40 * i;
+        look.statusBar->expPercent =
+            std::round(look.statusBar->exp * 10000.0 / static_cast<double>(measure::Requirement(38))) / 100;
+        auto frame = testkit::DrawFrame(look);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(rig.sim.SimDesktop().SetPicture(game, frame->image));
+      }
+      Tick(*rig.app);
+      rig.clock.Advance(1s);
+    }
+    auto snaps = snapshots(rig.server);
+    ASSERT_FALSE(snaps.empty());
+    const int level = snaps.back().value("level", 0);
+    ASSERT_GT(level, 0) << "the level was read";
+    EXPECT_THAT(HealthLine(*rig.app, Process{}), HasSubstr(fmt::format(", level {},", level)));
+    // The player minimizes the game: the snapshots carry no level, and the
+    // character's level is still the one read.
+    ASSERT_TRUE(rig.sim.SimDesktop().SetMinimized(game, true));
+    for (int i = 0; i < 4; i++) {
+      Tick(*rig.app);
+      rig.clock.Advance(1s);
+    }
+    snaps = snapshots(rig.server);
+    ASSERT_FALSE(snaps.empty());
+    EXPECT_EQ(snaps.back().value("windowFound", true), false) << snaps.back().dump();
+    EXPECT_THAT(HealthLine(*rig.app, Process{}), HasSubstr(fmt::format(", level {},", level)));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "base/proc.h"
 #include "ctl/ctl.h"
 #include "feature/testhost.h"
+#include "follow/plug.h"
 #include "market/button.h"
 #include "market/feature.h"
 #include "market/keys.h"
@@ -28,6 +29,8 @@ namespace fs = std::filesystem;
 namespace x11 = platform::x11;
 using x11::testing::Server;
 using x11::testing::WaitFor;
+using x11::testing::Wm;
+using x11::testing::Cm;
 
 constexpr uint32_t kAppTestOpen = 241;
 
@@ -97,6 +100,111 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
     return false;
   })) << "the typed letters were not searched";
 
+  widget->Close();
+  runner.Join();
+  iface.reset();
+  widget.reset();
+  host.Wait();
+  fs::remove_all(dir);
+}
+
+// Under xfwm4 with its compositor, beside a game that has the keyboard: a
+// real click on the search field takes the keyboard for typing, and a real
+// click on the game after typing leaves the game the active window with the
+// keyboard (the Market's typing watch hands it back, as the world search's
+// does), not a desktop where no window has it.
+TEST(MarketX11, AClickOnTheGameAfterTypingLeavesTheGameFocusedUnderXfwm4) {
+  if (!Server::Available() || !Server::Available(Wm::kXfwm4, Cm::kWmOwn)) {
+    GTEST_SKIP() << "Xvfb or xfwm4 is missing (scripts/setup installs them)";
+  }
+  Server server(Wm::kXfwm4, Cm::kWmOwn);
+  ASSERT_TRUE(server.Up()) << "xfwm4 did not start";
+  auto opened = x11::X11Platform::Open(server.display());
+  ASSERT_TRUE(opened.has_value()) << opened.error().Message();
+  x11::X11Platform& p = **opened;
+  platform::ScopedPlatform scope(p);
+  const fs::path dir = fs::temp_directory_path() / ("market-xfwm4-" + std::to_string(bd::ProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  x11::testing::Foreign other(server.display());
+  const ::Window game = other.Show(platform::Rect::XYWH(0, 0, 900, 700), x11::testing::Solid(900, 700, {30, 60, 40, 255}),
+                                   "MapleStory", "maplestory.exe", static_cast<unsigned long>(bd::ProcessId()) + 1);
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", "300", "600", "click", "1"}, server.display()), 0);
+  ASSERT_TRUE(WaitFor([&] { return other.Active() == game && other.Focused() == game; }))
+      << "the game never took the keyboard";
+
+  testkit::FakeServer api;
+  api.Handle("GET", "/api/market/servers", testkit::Answer::JSON(R"({"EU":["Alpha","Beta"]})"));
+  api.Handle("GET", "/api/market/listings", testkit::Answer::JSON(R"({"items":[],"stamp":"s1"})"));
+  feature::TestHost host;
+  host.SetServer(ctl::Client::New(api.URL(), "token", "inst"));
+  feature::Features all;
+  all.Add(std::make_unique<follow::FollowFeature>());
+  auto market = std::make_unique<MarketFeature>(&all);
+  MarketFeature& m = *market;
+  all.Add(std::move(market));
+  auto widget = widget::Widget::New(dir / "widget.json", {}, p);
+  auto iface = std::make_unique<widget::Iface>(*widget);
+  all.Find<follow::FollowFeature>()->Plug(*iface);
+  m.Plug(*iface);
+  m.Start(host);
+  widget->Plug([&](ui::Dispatcher& t, widget::Widget&) {
+    t.OnApp(kAppTestOpen, "test: open the Market", [&] { m.Toggle(); });
+  });
+  testkit::Thread runner([&] { (void)iface->Run(); });
+  struct Closing {
+    std::unique_ptr<widget::Widget>& w;
+    ~Closing() {
+      if (w) w->Close();
+    }
+  } closing{widget};
+  ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
+  iface->SetGameWindow(static_cast<platform::Handle>(game));
+  iface->SetGameFront(true);
+  widget->Post(kAppTestOpen);
+  platform::Handle h = platform::Handle::kNone;
+  ASSERT_TRUE(WaitFor([&] {
+    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
+    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
+    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
+  })) << "the Market did not show";
+  ASSERT_TRUE(WaitFor([&] { return other.Active() == game && other.Focused() == game; }))
+      << "the Market took the keyboard as it opened";
+
+  const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
+  const Layout l = LayoutMarket(false, kMinW, kMinH, false);
+  auto info = p.Desktop().Window(h);
+  ASSERT_TRUE(info.has_value());
+  const Rect r = l.ctl.at(kSearch);
+  const int x = info->window.x0 + static_cast<int>((r.x + r.w / 2) * s);
+  const int y = info->window.y0 + static_cast<int>((r.y + r.h / 2) * s);
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                              server.display()),
+            0);
+  ASSERT_TRUE(WaitFor([&] { return other.Focused() == static_cast<::Window>(h); }))
+      << "the search field did not take the keys";
+  ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, server.display()), 0);
+  EXPECT_TRUE(WaitFor([&] {
+    for (const testkit::Request& q : api.Requests()) {
+      if (q.path == "/api/market/listings" && q.query.find("q=re&") != std::string::npos) return true;
+    }
+    return false;
+  })) << "the typed letters were not searched";
+  // The player clicks the game beside the Market.
+  std::optional<platform::Point> free;
+  for (int gy = 60; gy < 700 && !free; gy += 40) {
+    for (int gx = 20; gx < 900 && !free; gx += 40) {
+      if (p.Desktop().WindowAt({gx, gy}).root == static_cast<platform::Handle>(game)) free = platform::Point{gx, gy};
+    }
+  }
+  ASSERT_TRUE(free.has_value()) << "our windows cover the whole game";
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(free->x), std::to_string(free->y),
+                               "click", "1"},
+                              server.display()),
+            0);
+  EXPECT_TRUE(WaitFor([&] { return other.Active() == game && other.Focused() == game; }))
+      << "after the click on the game the active window is " << other.Active() << " and the keyboard "
+      << other.Focused() << ", not the game " << game;
   widget->Close();
   runner.Join();
   iface.reset();

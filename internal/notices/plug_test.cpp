@@ -401,6 +401,26 @@ TEST_F(PlugTest, TheWindowsGoWithTheGameAndComeBackWithIt) {
   EXPECT_FALSE(Shown(kInboxClass).has_value()) << "a closed inbox stays closed";
 }
 
+// Ctrl+H (hide the other windows) puts its state in effect and asks the
+// widget to redraw, as its switch does: the bell hides and the open inbox
+// closes with it; shown again, the bell comes back and the inbox stays shut.
+TEST_F(PlugTest, HidingTheOtherWindowsClosesTheOpenInboxWithTheBell) {
+  sim_.SimShell().SetClientAnimations(false);
+  Start();
+  ASSERT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); }));
+  iface_->ClickControl(197);
+  ASSERT_TRUE(Soon([&] { return Shown(kInboxClass).has_value(); }));
+  widget_->SetUiHidden(true);
+  widget_->Post(widget::kAppRedraw);
+  EXPECT_TRUE(Soon([&] { return !Shown("BrannockdaleBell").has_value(); })) << "the bell hides";
+  EXPECT_TRUE(Soon([&] { return !Shown(kInboxClass).has_value(); })) << "and so does the open inbox";
+  widget_->SetUiHidden(false);
+  widget_->Post(widget::kAppRedraw);
+  EXPECT_TRUE(Soon([&] { return Shown("BrannockdaleBell").has_value(); })) << "the bell comes back";
+  Settle();
+  EXPECT_FALSE(Shown(kInboxClass).has_value());
+}
+
 TEST_F(PlugTest, ImportedSettingsMoveAndResizeTheBellAtOnce) {
   Start([](settingsfile::Settings& s) {
     s.Set(iconbar::kBellX, 600);

@@ -158,6 +158,7 @@ void HereButton(const Dc& dc, const WorldScene& s) {
   // Shrunk to its picture, the button keeps only the blinking dot.
   const int tw = r.w <= kHereCompact ? -16 : ui::TextW(dc, label, kLargeSmall);
   const int z = r.x + (r.w - tw - 16) / 2 + (tw < 0 ? 3 : 0), cy = r.y + r.h / 2;
+  if (s.hereDot) *s.hereDot = Rect{z - 1, cy - 6, 12, 12};
   dc.Ring(z + 5, cy, 5, 1, ink);
   if (known && (s.nowMs / 500) % 2 == 0) dc.Circle(z + 5, cy, 4, t[gfx::kBad]);
   if (tw >= 0) dc.Text(label, {z + 16, r.y, r.x + r.w - z - 16, r.h}, ink, kLargeSmall);
@@ -200,6 +201,8 @@ int CardSpot(const WorldScene& s) {
   if (valid(s.pinned)) return s.pinned;
   return -1;
 }
+
+void DrawHereBlink(const Dc& dc, const WorldScene& s) { HereButton(dc, s); }
 
 void DrawWorldMap(const Dc& dc, const WorldScene& s, WorldIcons& icons) {
   const gfx::Theme& t = dc.theme();

@@ -55,6 +55,10 @@ struct WorldScene {
   bool allOn = false;
   Rect hot{};
   ui::Presenter* presenter = nullptr;
+  // HereDot, when given, is told where the Current map button's blinking dot
+  // was drawn (logical pixels, its ring and the smoothing around it; zero
+  // width: no button), so that a blink draws that square alone.
+  Rect* hereDot = nullptr;
 };
 
 // IslandIcon is the icon of the visible part of an island picture: the
@@ -87,6 +91,11 @@ int CardSpot(const WorldScene& s);
 
 // DrawWorldMap paints the whole window.
 void DrawWorldMap(const gfx::Dc& dc, const WorldScene& s, WorldIcons& icons);
+// DrawHereBlink paints only the Current map button, which the blinking dot
+// lies on and which nothing else of the window covers: a blink's part. The
+// button shows while an island is drawn (the caller tells); of the record it
+// reads the player's map alone.
+void DrawHereBlink(const gfx::Dc& dc, const WorldScene& s);
 // DrawWorldFoot paints the tool row.
 void DrawWorldFoot(const gfx::Dc& dc, const WorldScene& s);
 

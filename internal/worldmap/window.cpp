@@ -787,7 +787,7 @@ void WorldMapWindow::syncPulses(const WorldMapInfo& info, const std::string& tar
 }
 
 void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Settings& s,
-                             std::optional<platform::Rect> only) {
+                             std::optional<platform::Rect> only, bool blink) {
   const platform::Handle h = hwnd_.load();
   WorldScene scene;
   scene.info = &info;
@@ -817,8 +817,24 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.allOn = o_.allOn && o_.allOn();
   scene.hot = hot_.r;
   scene.presenter = &presenter;
+  scene.hereDot = &hereDot_;
   job.paint = [&](const gfx::Dc& dc) {
-    DrawWorldMap(dc, scene, *icons_);
+    // A blink draws the dot's square alone over the kept drawing; when the
+    // presenter keeps none (another look, a window of its list dropped) it
+    // draws the whole, which reaches the window's corner, and so does the
+    // map.
+    if (blink && dc.OutsideClip(0, 0, 1, 1)) {
+      DrawHereBlink(dc, scene);
+    } else if (blink) {
+      // A blink's record holds the player's map alone: the whole drawing
+      // takes the whole record.
+      const WorldMapInfo whole = infoNow();
+      WorldScene all = scene;
+      all.info = &whole;
+      DrawWorldMap(dc, all, *icons_);
+    } else {
+      DrawWorldMap(dc, scene, *icons_);
+    }
     // The glow lies over the controls: queued last, blended over the frame.
     DrawHalo(presenter, hot_, job.scale, halos_);
   };
@@ -829,16 +845,27 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
 
 void WorldMapWindow::Flash() {
   if (!open_ || !shown_ || hwnd_.load() == platform::Handle::kNone) return;
-  const WorldMapInfo info = infoNow();
-  const gfx::Rect r = layout_.here;
-  if (info.here.empty() || r.w <= 0) return;
-  // Only the Current map button's dot blinks: that button alone is drawn
-  // again (device pixels, a pixel more around for the smoothing).
+  // The blink reads the player's map alone (whether the dot shows): the
+  // whole record, every island with its spots, is not copied for it twice a
+  // second. The button stands only while an island is drawn.
+  WorldMapInfo info;
+  bool island = false;
+  {
+    std::lock_guard lock(mu_);
+    info.here = info_.here;
+    island = layout_.region >= 0 && layout_.region < static_cast<int>(info_.regions.size());
+  }
+  if (info.here.empty() || !island || layout_.here.w <= 0) return;
+  // Only the Current map button's dot blinks: the square of the dot alone
+  // is drawn again, from the button alone (device pixels, a pixel more
+  // around for the smoothing), and only it is presented.
+  const gfx::Rect r = hereDot_.w > 0 ? hereDot_ : layout_.here;
   const double sc = scale();
   present(info, settingsNow(),
           platform::Rect{static_cast<int>(std::floor(r.x * sc)) - 1, static_cast<int>(std::floor(r.y * sc)) - 1,
                          static_cast<int>(std::ceil((r.x + r.w) * sc)) + 1,
-                         static_cast<int>(std::ceil((r.y + r.h) * sc)) + 1});
+                         static_cast<int>(std::ceil((r.y + r.h) * sc)) + 1},
+          true);
 }
 
 void WorldMapWindow::Poll() {

@@ -377,8 +377,9 @@ class WorldMapWindow final : public MapWindowBeside {
   double scale() const;
   // present draws the map; only, when given, is the one part that changed
   // (device pixels), drawn over the map's last drawing.
+  // blink draws the Current map button alone (only is its dot).
   void present(const WorldMapInfo& info, const settingsfile::Settings& s,
-               std::optional<platform::Rect> only = std::nullopt);
+               std::optional<platform::Rect> only = std::nullopt, bool blink = false);
   void showMapOnIsland(const std::string& mapId, const WorldMapInfo& info);
   void applyPending();
   WorldMapInfo infoNow() const;
@@ -430,6 +431,8 @@ class WorldMapWindow final : public MapWindowBeside {
   int hover_ = -1;
   int pinned_ = -1;
   WorldLayout layout_;
+  // Where the last drawing put the Current map dot (logical pixels).
+  gfx::Rect hereDot_{};
   Rect card_{};
   std::string chosen_;
   bool mapView_ = false;

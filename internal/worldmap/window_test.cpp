@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "base/clock.h"
+#include "platform/counts.h"
 #include "platform/sim/sim_platform.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window_keys.h"
@@ -287,6 +289,57 @@ TEST_F(WorldDesk, TheBlinkRepaintsOnlyWhileThePlayersMapIsKnown) {
   EXPECT_EQ(sim_.Windows().LastBitmap(win_->Handle())->bgra, before.bgra) << "and back";
   EXPECT_EQ(Shown(), at);
   EXPECT_EQ(win_->Icons().isle.made, made) << "the blink reuses the island's icon";
+}
+
+// A blink draws and presents the dot's square alone, and what it leaves is
+// what a whole drawing at that moment shows.
+TEST_F(WorldDesk, TheBlinkDrawsAndPresentsTheDotsSquareAlone) {
+  WorldMapInfo world = Invented();
+  world.here = "1000";
+  win_->SetWorldMap(world);
+  win_->Open();
+  Pump();
+  const platform::Handle h = win_->Handle();
+  const platform::Bitmap before = sim_.Windows().LastBitmap(h).value();
+  auto countOf = [h] {
+    for (const platform::WindowCount& c : platform::TakeCounts()) {
+      if (c.window == h) return c;
+    }
+    return platform::WindowCount{};
+  };
+  (void)countOf();
+  Step(kWorldFlashEvery);
+  const platform::Bitmap blinked = sim_.Windows().LastBitmap(h).value();
+  const platform::WindowCount c = countOf();
+  EXPECT_EQ(c.paints, 0) << "a blink draws no whole map";
+  EXPECT_EQ(c.parts, 1);
+  EXPECT_EQ(c.presents, 1);
+  // The dot's ring (11 pixels across) and the pixel around it for the
+  // smoothing: 14 x 14 at scale 1.
+  EXPECT_GT(c.pixels, 0);
+  EXPECT_LE(c.pixels, 14 * 14) << "more than the dot's square was sent";
+  ASSERT_EQ(blinked.bgra.size(), before.bgra.size());
+  int x0 = blinked.width, y0 = blinked.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < blinked.height; ++y) {
+    for (int x = 0; x < blinked.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * blinked.width + x) * 4;
+      if (std::equal(&blinked.bgra[i], &blinked.bgra[i] + 4, &before.bgra[i])) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  ASSERT_GE(x1, 0) << "the dot did not blink";
+  const gfx::Rect here = win_->Layout().here;
+  EXPECT_GE(x0, here.x);
+  EXPECT_GE(y0, here.y);
+  EXPECT_LT(x1, here.x + here.w);
+  EXPECT_LT(y1, here.y + here.h);
+  EXPECT_LE(x1 - x0, 12);
+  EXPECT_LE(y1 - y0, 12);
+  // Drawn whole in the same half second, the window shows the same.
+  win_->Close();
+  win_->Open();
+  Pump();
+  EXPECT_EQ(sim_.Windows().LastBitmap(h)->bgra, blinked.bgra) << "the blink's square differs from a whole drawing";
 }
 
 TEST_F(WorldDesk, MadeOnceAndOnlyHiddenAfter) {
