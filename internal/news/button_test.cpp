@@ -35,6 +35,29 @@ TEST(NewsButton, GlowsRedWhileSomethingIsUnread) {
   EXPECT_NE(NewsButtonTip(true), NewsButtonTip(false));
 }
 
+// Something unread turns the glow red: the button draws a new picture then,
+// and none while nothing it shows changed.
+TEST(NewsButton, DrawsAgainOnlyWhenTheGlowChanges) {
+  platform::sim::SimPlatform p;
+  ASSERT_TRUE(p.Windows().RegisterClass({"Owner", [](const platform::Message&) { return std::nullopt; }}));
+  const platform::Handle owner = *p.Windows().Create({"Owner", "widget", platform::Rect::XYWH(1300, 100, 400, 552), {}});
+  bool unread = false;
+  NewsButtonHooks h;
+  h.unread = [&] { return unread; };
+  h.beside = [](img::Point) { return std::optional<platform::Point>(platform::Point{1200, 100}); };
+  NewsButton button(p, owner, std::move(h));
+  button.Sync();
+  button.Sync();
+  EXPECT_EQ(button.Presents(), 1);
+  unread = true;
+  button.Sync();
+  button.Sync();
+  EXPECT_EQ(button.Presents(), 2);
+  unread = false;
+  button.Sync();
+  EXPECT_EQ(button.Presents(), 3);
+}
+
 // The widget owns the button: closing it destroys the button's window first.
 // A sync after that (the closing sequence still runs) draws, shows and makes
 // nothing, and logs no failure to draw on a window that is gone.
