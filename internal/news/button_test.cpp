@@ -35,17 +35,28 @@ TEST(NewsButton, GlowsRedWhileSomethingIsUnread) {
   EXPECT_NE(NewsButtonTip(true), NewsButtonTip(false));
 }
 
+// A News button on a widget's window, beside it, with what is unread
+// in the test's hand.
+class NewsButtonOnWidget : public testing::Test {
+ protected:
+  static platform::Handle MakeOwner(platform::Platform& p) {
+    EXPECT_TRUE(p.Windows().RegisterClass({"Owner", [](const platform::Message&) { return std::nullopt; }}));
+    return *p.Windows().Create({"Owner", "widget", platform::Rect::XYWH(1300, 100, 400, 552), {}});
+  }
+  platform::sim::SimPlatform p;
+  platform::Handle owner = MakeOwner(p);
+  bool unread = false;
+  NewsButton button{p, owner, [this] {
+                      NewsButtonHooks h;
+                      h.unread = [this] { return unread; };
+                      h.beside = [](img::Point) { return std::optional<platform::Point>(platform::Point{1200, 100}); };
+                      return h;
+                    }()};
+};
+
 // Something unread turns the glow red: the button draws a new picture then,
 // and none while nothing it shows changed.
-TEST(NewsButton, DrawsAgainOnlyWhenTheGlowChanges) {
-  platform::sim::SimPlatform p;
-  ASSERT_TRUE(p.Windows().RegisterClass({"Owner", [](const platform::Message&) { return std::nullopt; }}));
-  const platform::Handle owner = *p.Windows().Create({"Owner", "widget", platform::Rect::XYWH(1300, 100, 400, 552), {}});
-  bool unread = false;
-  NewsButtonHooks h;
-  h.unread = [&] { return unread; };
-  h.beside = [](img::Point) { return std::optional<platform::Point>(platform::Point{1200, 100}); };
-  NewsButton button(p, owner, std::move(h));
+TEST_F(NewsButtonOnWidget, DrawsAgainOnlyWhenTheGlowChanges) {
   button.Sync();
   button.Sync();
   EXPECT_EQ(button.Presents(), 1);
@@ -61,15 +72,7 @@ TEST(NewsButton, DrawsAgainOnlyWhenTheGlowChanges) {
 // The widget owns the button: closing it destroys the button's window first.
 // A sync after that (the closing sequence still runs) draws, shows and makes
 // nothing, and logs no failure to draw on a window that is gone.
-TEST(NewsButton, DoesNothingOnceItsWindowWentWithItsOwner) {
-  platform::sim::SimPlatform p;
-  ASSERT_TRUE(p.Windows().RegisterClass({"Owner", [](const platform::Message&) { return std::nullopt; }}));
-  const platform::Handle owner = *p.Windows().Create({"Owner", "widget", platform::Rect::XYWH(1300, 100, 400, 552), {}});
-  bool unread = false;
-  NewsButtonHooks h;
-  h.unread = [&] { return unread; };
-  h.beside = [](img::Point) { return std::optional<platform::Point>(platform::Point{1200, 100}); };
-  NewsButton button(p, owner, std::move(h));
+TEST_F(NewsButtonOnWidget, DoesNothingOnceItsWindowWentWithItsOwner) {
   button.Sync();
   ASSERT_TRUE(button.Shown());
   ASSERT_EQ(button.Presents(), 1);
