@@ -34,6 +34,39 @@ using x11::testing::Cm;
 
 constexpr uint32_t kAppTestOpen = 241;
 
+// MarketShown waits until the Market's window shows, wider than its
+// shadow, and keeps its handle in h.
+bool MarketShown(x11::X11Platform& p, platform::Handle& h) {
+  return WaitFor([&] {
+    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
+    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
+    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
+  });
+}
+
+// ClickControl clicks the middle of one of the Market's controls with a
+// real pointer, the window where it is now at scale s; xdotool's status.
+int ClickControl(x11::X11Platform& p, platform::Handle h, double s, int id, const std::string& display) {
+  auto info = p.Desktop().Window(h);
+  if (!info.has_value()) return -1;
+  const Rect r = LayoutMarket(false, kMinW, kMinH, false).ctl.at(id);
+  const int x = info->window.x0 + static_cast<int>((r.x + r.w / 2) * s);
+  const int y = info->window.y0 + static_cast<int>((r.y + r.h / 2) * s);
+  return x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                           display);
+}
+
+// Searched waits until the listings were asked for with the search q.
+bool Searched(const testkit::FakeServer& api, std::string_view q) {
+  const std::string part = "q=" + std::string(q) + "&";
+  return WaitFor([&] {
+    for (const testkit::Request& r : api.Requests()) {
+      if (r.path == "/api/market/listings" && r.query.find(part) != std::string::npos) return true;
+    }
+    return false;
+  });
+}
+
 TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   if (!Server::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
   x11::testing::Desk desk("market-x11");
@@ -68,37 +101,18 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   widget->Post(kAppTestOpen);
 
   platform::Handle h = platform::Handle::kNone;
-  ASSERT_TRUE(WaitFor([&] {
-    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
-    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
-    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
-  })) << "the Market did not show";
+  ASSERT_TRUE(MarketShown(p, h)) << "the Market did not show";
   ASSERT_TRUE(WaitFor([&] { return api.Count("GET", "/api/market/listings") >= 1; }));
 
   const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
-  const Layout l = LayoutMarket(false, kMinW, kMinH, false);
-  auto click = [&](int id) {
-    auto info = p.Desktop().Window(h);
-    ASSERT_TRUE(info.has_value());
-    const Rect r = l.ctl.at(id);
-    const int x = info->window.x0 + static_cast<int>((r.x + r.w / 2) * s);
-    const int y = info->window.y0 + static_cast<int>((r.y + r.h / 2) * s);
-    ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
-                                desk.server().display()),
-              0);
-  };
+  auto click = [&](int id) { ASSERT_EQ(ClickControl(p, h, s, id, desk.server().display()), 0); };
   click(kCardsView);
   EXPECT_TRUE(WaitFor([&] { return widget->Settings().Get(kMarketCards); })) << "the click did not reach the button";
 
   click(kSearch);
   ASSERT_TRUE(WaitFor([&] { return p.Desktop().Foreground() == h; })) << "the search field did not take the keys";
   ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, desk.server().display()), 0);
-  EXPECT_TRUE(WaitFor([&] {
-    for (const testkit::Request& r : api.Requests()) {
-      if (r.path == "/api/market/listings" && r.query.find("q=re&") != std::string::npos) return true;
-    }
-    return false;
-  })) << "the typed letters were not searched";
+  EXPECT_TRUE(Searched(api, "re")) << "the typed letters were not searched";
 
   widget->Close();
   runner.Join();
@@ -163,33 +177,16 @@ TEST(MarketX11, AClickOnTheGameAfterTypingLeavesTheGameFocusedUnderXfwm4) {
   iface->SetGameFront(true);
   widget->Post(kAppTestOpen);
   platform::Handle h = platform::Handle::kNone;
-  ASSERT_TRUE(WaitFor([&] {
-    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
-    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
-    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
-  })) << "the Market did not show";
+  ASSERT_TRUE(MarketShown(p, h)) << "the Market did not show";
   ASSERT_TRUE(WaitFor([&] { return other.Active() == game && other.Focused() == game; }))
       << "the Market took the keyboard as it opened";
 
   const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
-  const Layout l = LayoutMarket(false, kMinW, kMinH, false);
-  auto info = p.Desktop().Window(h);
-  ASSERT_TRUE(info.has_value());
-  const Rect r = l.ctl.at(kSearch);
-  const int x = info->window.x0 + static_cast<int>((r.x + r.w / 2) * s);
-  const int y = info->window.y0 + static_cast<int>((r.y + r.h / 2) * s);
-  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
-                              server.display()),
-            0);
+  ASSERT_EQ(ClickControl(p, h, s, kSearch, server.display()), 0);
   ASSERT_TRUE(WaitFor([&] { return other.Focused() == static_cast<::Window>(h); }))
       << "the search field did not take the keys";
   ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, server.display()), 0);
-  EXPECT_TRUE(WaitFor([&] {
-    for (const testkit::Request& q : api.Requests()) {
-      if (q.path == "/api/market/listings" && q.query.find("q=re&") != std::string::npos) return true;
-    }
-    return false;
-  })) << "the typed letters were not searched";
+  EXPECT_TRUE(Searched(api, "re")) << "the typed letters were not searched";
   // The player clicks the game beside the Market.
   std::optional<platform::Point> free;
   for (int gy = 60; gy < 700 && !free; gy += 40) {
@@ -307,11 +304,7 @@ TEST(MarketX11, ThePanelsSlideOutBesideTheMarket) {
   ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
   widget->Post(kAppTestOpen);
   platform::Handle h = platform::Handle::kNone;
-  ASSERT_TRUE(WaitFor([&] {
-    h = p.Windows().Find("BrannockdaleMarket", "Brannockdale Market");
-    auto info = h == platform::Handle::kNone ? std::nullopt : std::optional(p.Desktop().Window(h));
-    return info && *info && (*info)->visible && (*info)->window.Dx() > 100;
-  })) << "the Market did not show";
+  ASSERT_TRUE(MarketShown(p, h)) << "the Market did not show";
   ASSERT_TRUE(WaitFor([&] { return api.Count("GET", "/api/market/listings") >= 1; }));
 
   const double s = ui::KindScale(widget->Settings(), kWindowKind, widget->Scale());
