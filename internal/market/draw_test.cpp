@@ -13,6 +13,22 @@
 namespace bd::market {
 namespace {
 
+// DrawAtLeastSize draws the scene as the Market of its least size, from its
+// first listing with a fresh form.
+void DrawAtLeastSize(Scene& sc) {
+  int first = 0;
+  sc.first = &first;
+  Form form = NewForm();
+  sc.form = &form;
+  gfx::Canvas canvas(kMinW, kMinH);
+  auto painter = gfx::Painter::New(1);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  Painting p;
+  DrawMarket(dc, sc, p);
+  sc.first = nullptr;
+  sc.form = nullptr;
+}
+
 TEST(MarketDraw, ScrollThumb) {
   struct Case {
     int n, rows, first;
@@ -213,17 +229,9 @@ TEST(MarketDraw, TheGamesNamesAreNeverLookedUp) {
     l.channel = 2;
     l.mapName = "Home";
     sc.info.page.items.push_back(l);
-    int first = 0;
-    sc.first = &first;
-    Form form = NewForm();
-    sc.form = &form;
-    gfx::Canvas canvas(kMinW, kMinH);
-    auto painter = gfx::Painter::New(1);
-    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
-    Painting p;
     std::vector<std::string> asked;
     i18n::SetAskWatch([&asked](std::string_view text, bool) { asked.emplace_back(text); });
-    DrawMarket(dc, sc, p);
+    DrawAtLeastSize(sc);
     i18n::SetAskWatch(nullptr);
     EXPECT_FALSE(asked.empty()) << "the interface's own texts are looked up";
     for (std::string_view name : {"Hat", "Home"}) {
@@ -261,17 +269,9 @@ TEST(MarketDraw, ACardsMapNameNeedsRoomForMoreThanItsEllipsis) {
       for (const std::string& b : c.bonuses) parts.push_back({b, gfx::kSegText});
       return parts;
     };
-    int first = 0;
-    sc.first = &first;
-    Form form = NewForm();
-    sc.form = &form;
-    gfx::Canvas canvas(kMinW, kMinH);
-    auto painter = gfx::Painter::New(1);
-    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
-    Painting p;
     std::vector<std::string> cut;
     gfx::SetTextWatch([&cut](const gfx::TextCut& t) { cut.push_back(t.text); });
-    DrawMarket(dc, sc, p);
+    DrawAtLeastSize(sc);
     gfx::SetTextWatch(nullptr);
     const bool mapDrawn = std::ranges::any_of(cut, [](const std::string& t) { return t == "Free Market Entrance by the Old Harbour"; });
     EXPECT_EQ(mapDrawn, c.mapDrawn);
