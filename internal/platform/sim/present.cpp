@@ -17,7 +17,16 @@ void StraightInto(const Bitmap& b, Rect part, const img::Image& out) {
     uint8_t* q = out.PixelAt(out.Bounds().x0 + part.x0, out.Bounds().y0 + y);
     for (int x = part.x0; x < part.x1; ++x, p += 4, q += 4) {
       const int a = p[3];
-      auto un = [a](int c) { return static_cast<uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
+      // Most pixels are solid or clear: no division for them.
+      if (a == 255) {
+        q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 255;
+        continue;
+      }
+      if (a == 0) {
+        q[0] = q[1] = q[2] = q[3] = 0;
+        continue;
+      }
+      auto un = [a](int c) { return static_cast<uint8_t>((c * 255 + a / 2) / a); };
       q[0] = un(p[2]), q[1] = un(p[1]), q[2] = un(p[0]), q[3] = static_cast<uint8_t>(a);
     }
   }
