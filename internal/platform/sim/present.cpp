@@ -49,14 +49,8 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
                         r->picture.Width() == bitmap.width && r->picture.Height() == bitmap.height;
   const Rect all = Rect::XYWH(0, 0, bitmap.width, bitmap.height);
   const Rect diff = !sameSize ? all : ChangedPart(r->bitmap, bitmap, source ? all : changed.value_or(all));
-  for (int y = diff.y0; y < diff.y1; ++y) {
-    for (int x = diff.x0; x < diff.x1; ++x) {
-      const uint8_t* p = &bitmap.bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4];
-      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) {
-        return Failf("update layered window {}: pixel {} is not premultiplied", h,
-                     static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x));
-      }
-    }
+  if (const auto bad = NotPremultiplied(bitmap, diff)) {
+    return Failf("update layered window {}: pixel {} is not premultiplied", h, *bad);
   }
   const Point at = move.value_or(Point{r->window.x0, r->window.y0});
   const Rect next = Rect::XYWH(at.x, at.y, bitmap.width, bitmap.height);

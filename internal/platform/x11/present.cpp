@@ -129,14 +129,8 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
                         r->alpha == alpha;
   const Rect all = Rect::XYWH(0, 0, bitmap.width, bitmap.height);
   const Rect diff = !sameSize ? all : ChangedPart(r->bitmap, bitmap, source ? all : changed.value_or(all));
-  for (int y = diff.y0; y < diff.y1; ++y) {
-    for (int x = diff.x0; x < diff.x1; ++x) {
-      const uint8_t* p = &bitmap.bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4];
-      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) {
-        return Failf("present window {}: pixel {} has colour above its alpha (not premultiplied)", h,
-                     static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x));
-      }
-    }
+  if (const auto bad = NotPremultiplied(bitmap, diff)) {
+    return Failf("present window {}: pixel {} has colour above its alpha (not premultiplied)", h, *bad);
   }
   Rect next = Rect::XYWH(move ? move->x : r->rect.x0, move ? move->y : r->rect.y0, bitmap.width, bitmap.height);
   const bool moved = next != r->rect;
