@@ -46,10 +46,13 @@ TEST(DrawTrendsToday, WideFromFiveSixtyAndShortTilesUpTo95) {
   // needs it, up to 60 %: 1000 wide, 45 % = 450 holds 3 × (108 + 12) + 12,
   // (450 − 12) / 3 = 146; 560 wide, 60 % = 336, (336 − 12) / 3 = 108, too
   // narrow for the label on one line: two, and the tiles grow by a line
-  // where the body has the room (300 high), not at 96. 95 high: tiles of 46
-  // with the value beside the label; 96: 42 high, the label above the value.
+  // where the body holds both rows (122 high: 2 × 58 + 6; not 121). 95
+  // high: tiles of 46 with the value beside the label; 96: 42 high, the
+  // label above the value. 300 wide, thirds of 84 too small for the label,
+  // and 150 high: two tiles to a row, (300 − 6) / 2 = 147, in three rows.
   for (const Case& k : {Case{559, 300, 182, 42, true}, Case{1000, 300, 146, 42, true}, Case{560, 300, 108, 58, true},
-                        Case{560, 95, 108, 46, false}, Case{560, 96, 108, 42, true}}) {
+                        Case{560, 122, 108, 58, true}, Case{560, 121, 108, 42, true}, Case{560, 95, 108, 46, false},
+                        Case{560, 96, 108, 42, true}, Case{300, 150, 147, 42, true}}) {
     Fix f;
     f.view.today = {.sales = 1234, .mesos = 5'600'000};
     RecordingPen p;
@@ -73,7 +76,7 @@ TEST(DrawTrendsToday, WideFromFiveSixtyAndShortTilesUpTo95) {
       }
     }
     EXPECT_EQ(wrapped, two ? 1 : 0) << k.w << "×" << k.h;
-    if (k.labelsAbove && !two && k.h > 96) {
+    if (k.labelsAbove && k.w != 560) {
       const Op* mesos = p.TextOp("Mesos traded, 24 h");
       ASSERT_TRUE(mesos);
       EXPECT_GE(mesos->r.w, p.TextW(mesos->text, Font::kScTiny)) << k.w << "×" << k.h << ": the label's whole width";

@@ -124,14 +124,18 @@ void DrawTrendsToday(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
   int widest = 0;
   for (const auto& tile : tiles) widest = std::max(widest, p.TextW(tile.first, Font::kScTiny));
   const int A = narrow ? r.w : std::clamp(3 * (widest + 12) + 12, r.w * 45 / 100, r.w * 60 / 100);
-  const int cols = 3;
-  const int u = (A - 12) / 3;
+  // A narrow body whose thirds are too small for a label and that is tall
+  // enough for three rows lays the tiles two to a row.
+  const int cols = narrow && tall && widest > (A - 12) / 3 - 12 && r.h >= 3 * 48 - 6 ? 2 : 3;
+  const int rows = 6 / cols;
+  const int u = (A - 6 * (cols - 1)) / cols;
   // A label wider than its tile even so takes two lines, and the tiles grow
   // by the second line where the body has the room.
   int labelH = 16;
   if (tall && widest > u - 12) {
     for (const auto& tile : tiles) labelH = std::max(labelH, p.WrapH(tile.first, std::max(1, u - 12), Font::kScTiny));
-    if (2 * (labelH + 32) > r.h) labelH = 16;
+    // The rows of tiles (labelH + 26 high, 6 apart) within the body.
+    if (rows * (labelH + 32) - 6 > r.h) labelH = 16;
   }
   const int m = tall ? labelH + 26 : std::max(16, (r.h - 2) / 2);
   const int l = tall ? m + 6 : m + 2;
@@ -155,7 +159,7 @@ void DrawTrendsToday(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
              gfx::kAlignLeft | gfx::kAlignCut);
     }
   }
-  const Rect chart = narrow ? Rect{r.x, r.y + 2 * l + 4, r.w, r.h - 2 * l - 4} : Rect{r.x + A + 14, r.y, r.w - A - 14, r.h};
+  const Rect chart = narrow ? Rect{r.x, r.y + rows * l + 4, r.w, r.h - rows * l - 4} : Rect{r.x + A + 14, r.y, r.w - A - 14, r.h};
   if (chart.h < 40 || t.days.empty()) return;
   const std::string& opt = w.opts.chart;
   std::vector<std::string> labels;
