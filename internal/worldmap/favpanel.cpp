@@ -179,7 +179,7 @@ void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, co
   // A narrow panel breaks a hint rather than cut it: its lines rise from
   // the foot's bottom into the room the rows leave free.
   const int need = dc.WrapH(foot, l.foot.w, kFavSmall);
-  if (need > dc.WrapH("Ag", l.foot.w, kFavSmall)) {
+  if (need > dc.WrapH(foot, 100000, kFavSmall)) {
     FavRect box = l.foot;
     const int rowsEnd = l.rows.empty() ? l.title.y + l.title.h : l.rows.back().line.y + l.rows.back().line.h;
     if (need > box.h) {
