@@ -295,7 +295,7 @@ void DrawListingsTab(const Dc& dc, Scene& sc) {
   MkButton(dc, sc, kPrev, "\u2039 Previous", false, sc.page > 1);
   dc.Text(i18n::F("Page {n}", {"n", std::to_string(std::max(sc.page, 1))}),
           {RightEdge(prev), prev.y, next.x - RightEdge(prev), prev.h}, t[gfx::kText], Font::kScTiny, gfx::kAlignCenter);
-  MkButton(dc, sc, kNext, "Next \u203A", false, !sc.info.page.next.empty());
+  MkButton(dc, sc, kNext, "Next \u203A", false, sc.info.NextOffered());
   const int n = static_cast<int>(sc.info.page.items.size());
   const int shown = cards ? l.cardCols * l.cardRows : l.listRows;
   const std::string range = RangeText(n, *sc.first, shown);
