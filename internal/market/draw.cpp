@@ -372,11 +372,12 @@ void DrawWhere(const Dc& dc, Rect r, Font font, const protocol::MarketListing& i
   const Where w = PlaceWhere(r.w, ch.empty() ? 0 : ui::TextW(dc, ch, font));
   if (w.chW > 0) dc.Text(ch, {r.x + w.chX, r.y, w.chW, r.h}, t[gfx::kPink], font, gfx::kAlignRight);
   const i18n::Verbatim asIs;  // the map's own name
-  // A room that holds less than a few letters and the ellipsis shows no
-  // name rather than a lone dot after the bonuses (the tip names the map).
+  // A room that holds less than a word or so and the ellipsis shows no
+  // name rather than a stub ("Fre…") after the bonuses (the tip names the
+  // map).
   const gfx::Seg name[] = {{it.mapName, gfx::kSegText}};
   const int nameW = static_cast<int>(std::ceil(dc.Width(name, font) / dc.Scale()));
-  if (nameW > w.mapW && w.mapW < 4 * ui::TextW(dc, "\u2026", font)) return;
+  if (nameW > w.mapW && w.mapW < 8 * ui::TextW(dc, "\u2026", font)) return;
   dc.Text(it.mapName, {r.x, r.y, w.mapW, r.h}, t[gfx::kDim], font, gfx::kAlignLeft | gfx::kAlignCut);
 }
 
