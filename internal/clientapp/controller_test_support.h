@@ -17,6 +17,7 @@
 #include "clientapp/controller.h"
 #include "clientapp/features.h"
 #include "clientapp/run.h"
+#include "i18n/i18n.h"
 #include "ocr/ocr.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_platform.h"
@@ -50,6 +51,9 @@ class RecordingWidget : public feature::NoWidget {
 // Rig is a started controller for a fresh configuration in a temporary
 // folder, pointed at a fake server that takes snapshots and measurements.
 struct Rig {
+  // The language is the process's: a client started in another one (its
+  // widget settings name it) leaves it so for the tests after this one.
+  std::string language = i18n::Lang();
   platform::sim::SimPlatform sim;
   platform::ScopedPlatform scopedPlatform{sim};
   FakeClock clock;
@@ -71,6 +75,7 @@ struct Rig {
   }
   ~Rig() {
     app.reset();
+    if (i18n::Lang() != language) i18n::Set(language);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
