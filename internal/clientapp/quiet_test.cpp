@@ -402,6 +402,41 @@ TEST(QuietWindows, AnUnchangedGameWithTheMarketAndTheMapOpenRedrawsNoWindowWhole
   EXPECT_TRUE(clock) << "the EXP Meter window's clock was not drawn as it ran\n" << Described(counts);
 }
 
+// What's New opening by itself at a start, before the game is found (the
+// widget stands where the screen leaves it room): once the game shows, it is
+// placed over the game where none of our windows lies, off the game's
+// minimap and status bar, and it follows the game as it moves.
+TEST(QuietWindows, WhatsNewOpenedBeforeTheGameIsFoundGoesOverItWhereNoneOfOursLies) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  for (int i = 0; i < 4 && !ShownOf(rig.sim, news::kNewsClass); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  if (!ShownOf(rig.sim, news::kNewsClass)) client.Click(news::tab::kNewsOpen);
+  for (int i = 0; i < 20 && !ShownOf(rig.sim, news::kNewsClass); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(ShownOf(rig.sim, news::kNewsClass)) << "What's New never opened";
+  const platform::Handle game = rig.addGame();
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
+  const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
+  for (const platform::Point to : {platform::Point{0, 0}, platform::Point{300, 120}, platform::Point{554, 312}}) {
+    SCOPED_TRACE(fmt::format("the game at {},{}", to.x, to.y));
+    ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(to.x - was.x0, to.y - was.y0)));
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    const auto ours = Ours(rig.sim, game);
+    EXPECT_EQ(Overlapping(ours, screen), "") << Listed(ours);
+    const platform::Rect inside = rig.sim.SimDesktop().Window(game)->client;
+    EXPECT_EQ(OnHud(ours, inside), "") << Listed(ours);
+    const auto news = std::ranges::find(ours, std::string(news::kNewsClass), &platform::WindowInfo::className);
+    ASSERT_NE(news, ours.end()) << "What's New closed\n" << Listed(ours);
+    EXPECT_TRUE(inside.Contains({(news->window.x0 + news->window.x1) / 2, (news->window.y0 + news->window.y1) / 2}))
+        << "What's New stayed away from the game\n" << Listed(ours);
+  }
+}
+
 // Windows a player opens from the widget and its buttons beside the game
 // (the inbox from the bell, beside the monsters window, the EXP Meter
 // window and the buttons): each lands off the others, inside the screen

@@ -610,10 +610,16 @@ class SimDesk : public behaviour::Desk {
     game.title = "MapleStory";
     game.exe = "MapleStory.exe";
     game.window = r;
-    const Handle g = sim_.SimDesktop().AddWindow(game);
-    EXPECT_TRUE(sim_.SimDesktop().SetForeground(g));
-    return g;
+    game_ = sim_.SimDesktop().AddWindow(game);
+    EXPECT_TRUE(sim_.SimDesktop().SetForeground(game_));
+    return game_;
   }
+  void MoveGame(int dx, int dy) override {
+    const Rect r = sim_.SimDesktop().Window(game_).value().window;
+    EXPECT_TRUE(sim_.SimDesktop().Move(game_, Rect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}));
+  }
+  void ShowGame(bool shown) override { EXPECT_TRUE(sim_.SimDesktop().SetVisible(game_, shown)); }
+  void TitleGame(const std::string& title) override { EXPECT_TRUE(sim_.SimDesktop().SetTitle(game_, title)); }
   void Click(Point p) override { sim_.SimWindows().Click(p); }
   void Press(Modifiers m, KeyCode k) override {
     std::vector<KeyCode> held;
@@ -638,6 +644,7 @@ class SimDesk : public behaviour::Desk {
   ScopedClock clockScope_;
   SimPlatform sim_;
   ScopedPlatform scope_;
+  Handle game_ = Handle::kNone;
 };
 
 INSTANTIATE_TEST_SUITE_P(Sim, Behaviour,

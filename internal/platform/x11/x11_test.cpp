@@ -579,7 +579,28 @@ class X11Desk : public behaviour::Desk {
     }));
     XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
+    game_ = w;
     return static_cast<Handle>(w);
+  }
+  void MoveGame(int dx, int dy) override {
+    ::Display* d = foreign_->display();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, game_, &a));
+    XMoveWindow(d, game_, a.x + dx, a.y + dy);
+    XSync(d, False);
+  }
+  void ShowGame(bool shown) override {
+    ::Display* d = foreign_->display();
+    if (shown) {
+      XMapWindow(d, game_);
+    } else {
+      XUnmapWindow(d, game_);
+    }
+    XSync(d, False);
+  }
+  void TitleGame(const std::string& title) override {
+    XStoreName(foreign_->display(), game_, title.c_str());
+    XSync(foreign_->display(), False);
   }
   void Click(Point p) override {
     EXPECT_EQ(testing::Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"},
@@ -607,6 +628,7 @@ class X11Desk : public behaviour::Desk {
   std::unique_ptr<Server> server_;
   std::unique_ptr<X11Platform> platform_;
   std::unique_ptr<Foreign> foreign_;
+  ::Window game_ = 0;
 };
 
 using behaviour::Behaviour;
