@@ -114,7 +114,9 @@ struct Layered {
 // Presenter presents the program's layered windows. UI thread only; it
 // holds the overlay queue and the one-shot destination of the next
 // presentation, and keeps the last drawings of the windows it presented
-// most recently. A window it presents is presented through it alone.
+// most recently. A window it presents is presented through it alone. A
+// painter never presents through the presenter it draws for: the drawing
+// under way holds its window's kept drawing and the scratch pixels.
 class Presenter {
  public:
   // fx may be null (no opening fades).

@@ -1,6 +1,8 @@
 // Layered presentation in the sim backend: bitmaps become the pictures the
 // desktop composes, and the last one stays readable.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/counts.h"
 #include "platform/errors.h"
@@ -9,15 +11,35 @@
 namespace bd::platform::sim {
 namespace {
 
+// SwapSolid turns n solid premultiplied BGRA pixels into straight RGBA: a
+// swap of blue and red in each 32-bit pixel, which the compiler makes a
+// vector loop.
+void SwapSolid(const uint8_t* __restrict p, uint8_t* __restrict q, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t v;
+    std::memcpy(&v, p + i * 4, 4);
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(q + i * 4, &v, 4);
+  }
+}
+
 // StraightInto turns part of a premultiplied BGRA bitmap into the desktop's
 // straight RGBA, into the same place of out (as large as the bitmap).
 void StraightInto(const Bitmap& b, Rect part, const img::Image& out) {
+  const size_t n = static_cast<size_t>(part.Dx());
   for (int y = part.y0; y < part.y1; ++y) {
     const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(part.x0)) * 4];
     uint8_t* q = out.PixelAt(out.Bounds().x0 + part.x0, out.Bounds().y0 + y);
-    for (int x = part.x0; x < part.x1; ++x, p += 4, q += 4) {
+    // Most rows are solid throughout: swapped without a look at each pixel.
+    unsigned solid = 1;
+    for (size_t i = 0; i < n; ++i) solid &= static_cast<unsigned>(p[i * 4 + 3] == 255);
+    if (solid != 0) {
+      SwapSolid(p, q, n);
+      continue;
+    }
+    for (size_t i = 0; i < n; ++i, p += 4, q += 4) {
       const int a = p[3];
-      // Most pixels are solid or clear: no division for them.
+      // Solid and clear pixels need no division.
       if (a == 255) {
         q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 255;
         continue;
