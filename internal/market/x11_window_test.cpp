@@ -231,6 +231,7 @@ TEST_P(TypingX11, AClickOnTheGameAfterTypingLeavesTheGameFocused) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, TypingX11,
                          ::testing::Values(Leaving{"xfwm4", Wm::kXfwm4, Cm::kWmOwn, false},
+                                           Leaving{"xfwm4_closing", Wm::kXfwm4, Cm::kWmOwn, true},
                                            Leaving{"openbox_picom_closing", Wm::kOpenbox, Cm::kPicom, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
