@@ -16,6 +16,7 @@
 
 namespace bd::worldmap {
 
+using mapview::FillZoom;
 using mapview::MapViewLayout;
 
 namespace {
@@ -118,8 +119,10 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
     return win.Dragging() == kDragNone;
   })) << "the release did not end the pan";
 
-  // BD_X11_SHOTS names a folder for the screen as it shows the view.
+  // BD_X11_SHOTS names a folder for the screen as it shows the view: as it
+  // opens, the picture filling the body.
   if (x11::testing::ShotsWanted()) {
+    win.ZoomView(-1, -1, FillZoom(win.ViewLayout()));
     pump();
     ASSERT_TRUE(x11::testing::SaveShot(p, at->window, "mapview.png"));
   }
