@@ -82,17 +82,6 @@ void Desktop::DropLocked(uint64_t h) {
   monitorOf_.erase(h);
 }
 
-void Desktop::OwnMoved(Handle h, Rect now, bool more) {
-  std::lock_guard lock(keptMu_);
-  // A presentation tells of a position it did not change: nothing goes.
-  if (!more) {
-    if (auto it = kept_.find(static_cast<uint64_t>(h)); it != kept_.end() && it->second.window == now) return;
-  }
-  DropLocked(static_cast<uint64_t>(h));
-  order_.reset();
-  hits_.clear();
-}
-
 void Desktop::ForgetOwn(Handle h) {
   std::lock_guard lock(keptMu_);
   DropLocked(static_cast<uint64_t>(h));

@@ -91,10 +91,6 @@ class Desktop : public platform::Desktop {
   // painted anew: its pixels say where a click passes through it.
   // ForgetKept drops all.
   void ForgetOwn(Handle h);
-  // OwnMoved is ForgetOwn for a position change of own window h to `now`
-  // (its window rectangle): one that moved nothing and, unless more (the
-  // z-order, shown or hidden, the frame), changed nothing else keeps all.
-  void OwnMoved(Handle h, Rect now, bool more);
   // NoteOwn tells which windows are the window system's own (made, or
   // closed): only theirs are kept without the check.
   void NoteOwn(Handle h, bool own);

@@ -294,18 +294,17 @@ intptr_t WindowSystem::Answer(uintptr_t key, uint32_t m, uintptr_t wp, intptr_t 
     }
   } changed{desktop_, Of(w), ChangesWhatIsKept(m)};
   if (m == WM_WINDOWPOSCHANGED) {
-    if (const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp); pos != nullptr) {
-      const bool more = (pos->flags & SWP_NOZORDER) == 0 ||
-                        (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
-      RECT now{};
-      if (::GetWindowRect(w, &now)) {
-        desktop_.OwnMoved(Of(w), Rect{now.left, now.top, now.right, now.bottom}, more);
-      } else {
-        desktop_.ForgetOwn(Of(w));
-      }
-    } else {
-      desktop_.ForgetOwn(Of(w));
-    }
+    // Each presentation tells of a position change that changed nothing:
+    // what is kept stays unless the window moved, was resized, restacked,
+    // shown, hidden or given a new frame.
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+    RECT now{};
+    const bool known = pos != nullptr && ::GetWindowRect(w, &now);
+    const bool more = pos == nullptr || (pos->flags & SWP_NOZORDER) == 0 ||
+                      (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
+    const bool moved = !known || !r->placed || !::EqualRect(&*r->placed, &now);
+    if (known) r->placed = now;
+    if (more || moved) desktop_.ForgetOwn(Of(w));
   }
   switch (m) {
     case WM_NCDESTROY: {
