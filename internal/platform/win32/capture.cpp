@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -65,11 +66,14 @@ class CaptureDib {
     for (int y = 0; y < h; ++y) {
       const uint8_t* s = base + (static_cast<std::ptrdiff_t>(sy + y) * w_ + sx) * 4;
       uint8_t* d = into.PixelAt(into.Bounds().x0 + dx, into.Bounds().y0 + dy + y);
+      // A pixel at a time as one word (the system's blue, green, red to
+      // the picture's red, green, blue, opaque): the copy of the game's
+      // client area each tick was the capture's largest cost.
       for (int x = 0; x < w; ++x, s += 4, d += 4) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-        d[3] = 255;
+        uint32_t p;
+        std::memcpy(&p, s, 4);
+        p = (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | 0xFF000000u;
+        std::memcpy(d, &p, 4);
       }
     }
   }
