@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -51,21 +52,43 @@ std::string Utf8(const wchar_t* text) {
 
 // The other programs' visible top-level windows, "CLASS TITLE" each.
 std::set<std::string> shownNow, shownBefore;
+struct Identity {
+  DWORD pid;
+  std::string cls;
+};
+std::map<HWND, Identity> identities;
+std::set<HWND> listedNow;
 
 BOOL CALLBACK Listed(HWND w, LPARAM) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid == GetCurrentProcessId() || !IsWindowVisible(w)) return TRUE;
-  wchar_t cls[256] = L"", title[256] = L"";
-  GetClassNameW(w, cls, 256);
+  // A window's process and class never change: asked once per window (each
+  // question is a call to Wine's server, and the watch runs ten times a
+  // second beside the client it measures).
+  listedNow.insert(w);
+  auto known = identities.find(w);
+  if (known == identities.end()) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    wchar_t cls[256] = L"";
+    GetClassNameW(w, cls, 256);
+    known = identities.emplace(w, Identity{pid, Utf8(cls)}).first;
+  }
+  // A top-level window's parent is the desktop: its own style says whether
+  // it shows.
+  if (known->second.pid == GetCurrentProcessId() || (GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) == 0) return TRUE;
+  wchar_t title[256] = L"";
   GetWindowTextW(w, title, 256);
-  shownNow.insert(Utf8(cls) + " " + Utf8(title));
+  shownNow.insert(known->second.cls + " " + Utf8(title));
   return TRUE;
 }
 
 void WatchShown() {
   shownNow.clear();
+  listedNow.clear();
   EnumWindows(Listed, 0);
+  // Handles no longer listed (which Windows may give a new window) leave.
+  for (auto it = identities.begin(); it != identities.end();) {
+    it = listedNow.count(it->first) != 0 ? std::next(it) : identities.erase(it);
+  }
   for (const std::string& w : shownNow) {
     if (shownBefore.count(w) == 0) Log(("shown " + w).c_str());
   }

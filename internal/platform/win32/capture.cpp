@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -20,10 +21,13 @@ bool UnderWine() {
   return wine;
 }
 
-// Dib is a 32-bit top-down bitmap selected into a memory device context.
-class Dib {
+}  // namespace
+
+// CaptureDib is a 32-bit top-down bitmap selected into a memory device
+// context.
+class CaptureDib {
  public:
-  Dib(int w, int h) : w_(w), h_(h) {
+  CaptureDib(int w, int h) : w_(w), h_(h) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
@@ -36,16 +40,23 @@ class Dib {
     bmp_ = ::CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
     if (bmp_ != nullptr) old_ = ::SelectObject(dc_, bmp_);
   }
-  ~Dib() {
+  ~CaptureDib() {
     if (old_ != nullptr) ::SelectObject(dc_, old_);
     if (bmp_ != nullptr) ::DeleteObject(bmp_);
     if (dc_ != nullptr) ::DeleteDC(dc_);
   }
-  Dib(const Dib&) = delete;
-  Dib& operator=(const Dib&) = delete;
+  CaptureDib(const CaptureDib&) = delete;
+  CaptureDib& operator=(const CaptureDib&) = delete;
 
   bool Ok() const { return bits_ != nullptr; }
   HDC Dc() const { return dc_; }
+  int Width() const { return w_; }
+  int Height() const { return h_; }
+  // Black fills the bitmap opaque black.
+  void Black() {
+    ::GdiFlush();
+    std::memset(bits_, 0, static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4);
+  }
 
   // Put copies the part at (sx, sy) of size w × h into `into` at (dx, dy)
   // (picture coordinates), as opaque RGBA.
@@ -55,11 +66,14 @@ class Dib {
     for (int y = 0; y < h; ++y) {
       const uint8_t* s = base + (static_cast<std::ptrdiff_t>(sy + y) * w_ + sx) * 4;
       uint8_t* d = into.PixelAt(into.Bounds().x0 + dx, into.Bounds().y0 + dy + y);
+      // A pixel at a time as one word (the system's blue, green, red to
+      // the picture's red, green, blue, opaque): the copy of the game's
+      // client area each tick was the capture's largest cost.
       for (int x = 0; x < w; ++x, s += 4, d += 4) {
-        d[0] = s[2];
-        d[1] = s[1];
-        d[2] = s[0];
-        d[3] = 255;
+        uint32_t p;
+        std::memcpy(&p, s, 4);
+        p = (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16) | 0xFF000000u;
+        std::memcpy(d, &p, 4);
       }
     }
   }
@@ -72,17 +86,7 @@ class Dib {
   void* bits_ = nullptr;
 };
 
-void Fill(const img::Image& into, img::RGBA c) {
-  for (int y = into.Bounds().y0; y < into.Bounds().y1; ++y) {
-    uint8_t* d = into.Row(y);
-    for (int x = 0; x < into.Width(); ++x, d += 4) {
-      d[0] = c.r;
-      d[1] = c.g;
-      d[2] = c.b;
-      d[3] = c.a;
-    }
-  }
-}
+namespace {
 
 std::unexpected<Error> GdiError(std::string_view what) { return Failf("gdi: {}: {}", what, SystemErrorText(::GetLastError())); }
 
@@ -129,7 +133,24 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
     }
   }
 
-  Dib dib(r.Dx(), r.Dy());
+  // The bitmap of the last copy of the same size is used again: a copy of
+  // the game's client area each tick made and freed megabytes of memory.
+  std::unique_ptr<CaptureDib> kept;
+  {
+    std::lock_guard lock(dibMu_);
+    if (spare_ && spare_->Width() == r.Dx() && spare_->Height() == r.Dy()) kept = std::move(spare_);
+  }
+  if (!kept) kept = std::make_unique<CaptureDib>(r.Dx(), r.Dy());
+  struct GiveBack {
+    Capture& c;
+    std::unique_ptr<CaptureDib>& d;
+    ~GiveBack() {
+      if (!d || !d->Ok()) return;
+      std::lock_guard lock(c.dibMu_);
+      c.spare_ = std::move(d);
+    }
+  } giveBack{*this, kept};
+  CaptureDib& dib = *kept;
   if (!dib.Ok()) return GdiError("bitmap");
   if (!compose) {
     HDC screen = ::GetDC(nullptr);
@@ -142,7 +163,14 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
   }
 
   composed_.fetch_add(1, std::memory_order_relaxed);
-  Fill(into, {0, 0, 0, 255});
+  // The windows that show in r, bottom to top, from the topmost one that
+  // covers all of r (what lies below it cannot show); where none does, the
+  // screen's background is black.
+  struct Shown {
+    HWND w;
+    Rect whole;
+  };
+  std::vector<Shown> shown;
   for (Handle h : stack) {
     HWND w = Hwnd(h);
     if (desktop_.OwnExcludedByRecord(h)) continue;
@@ -154,30 +182,41 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
     RECT wr{};
     if (!::GetWindowRect(w, &wr)) continue;
     const Rect whole{wr.left, wr.top, wr.right, wr.bottom};
-    const Rect part = whole.Intersect(r);
-    if (part.Empty()) continue;
-    if (UnderWine()) {
-      // Only the part under r: a copy of the game's whole window for each
-      // small rectangle read cost more than everything else of a tick.
-      Dib win(part.Dx(), part.Dy());
-      if (!win.Ok()) continue;
-      HDC wdc = ::GetWindowDC(w);
-      if (wdc == nullptr) continue;
-      const bool drawn = ::BitBlt(win.Dc(), 0, 0, part.Dx(), part.Dy(), wdc, part.x0 - whole.x0,
-                                  part.y0 - whole.y0, SRCCOPY) != 0;
-      ::ReleaseDC(w, wdc);
-      if (drawn) win.Put(0, 0, part.Dx(), part.Dy(), into, part.x0 - r.x0, part.y0 - r.y0);
-      continue;
-    }
-    // The window's own content as the desktop window manager keeps it,
-    // which PrintWindow draws whole.
-    Dib win(whole.Dx(), whole.Dy());
-    if (!win.Ok()) continue;
-    constexpr UINT kRenderFullContent = 2;
-    if (::PrintWindow(w, win.Dc(), kRenderFullContent) == 0) continue;
-    win.Put(part.x0 - whole.x0, part.y0 - whole.y0, part.Dx(), part.Dy(), into, part.x0 - r.x0, part.y0 - r.y0);
+    if (whole.Intersect(r).Empty()) continue;
+    if (whole.Intersect(r) == r) shown.clear();
+    shown.push_back({w, whole});
   }
+  if (shown.empty() || shown.front().whole.Intersect(r) != r) dib.Black();
+  for (const Shown& s : shown) {
+    const Rect part = s.whole.Intersect(r);
+    const int x = part.x0 - r.x0, y = part.y0 - r.y0;
+    bool drawn = false;
+    if (UnderWine()) {
+      // Only the part under r, straight into the copy: a copy of the
+      // game's whole window for each small rectangle read cost more than
+      // everything else of a tick.
+      if (HDC wdc = ::GetWindowDC(s.w); wdc != nullptr) {
+        drawn = ::BitBlt(dib.Dc(), x, y, part.Dx(), part.Dy(), wdc, part.x0 - s.whole.x0, part.y0 - s.whole.y0,
+                         SRCCOPY) != 0;
+        ::ReleaseDC(s.w, wdc);
+      }
+    } else if (CaptureDib win(s.whole.Dx(), s.whole.Dy()); win.Ok()) {
+      // The window's own content as the desktop window manager keeps it,
+      // which PrintWindow draws whole.
+      constexpr UINT kRenderFullContent = 2;
+      drawn = ::PrintWindow(s.w, win.Dc(), kRenderFullContent) != 0 &&
+              ::BitBlt(dib.Dc(), x, y, part.Dx(), part.Dy(), win.Dc(), part.x0 - s.whole.x0, part.y0 - s.whole.y0,
+                       SRCCOPY) != 0;
+    }
+    // A window that could not be read shows black, never what an earlier
+    // copy left in the bitmap.
+    if (!drawn) ::PatBlt(dib.Dc(), x, y, part.Dx(), part.Dy(), BLACKNESS);
+  }
+  dib.Put(0, 0, r.Dx(), r.Dy(), into, 0, 0);
   return {};
 }
+
+Capture::Capture(win32::Desktop& desktop) : desktop_(desktop) {}
+Capture::~Capture() = default;
 
 }  // namespace bd::platform::win32

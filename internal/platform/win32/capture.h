@@ -3,14 +3,23 @@
 // capturer above falls back to GDI when it does not, and says so once).
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 #include "platform/capture.h"
 #include "platform/win32/desktop.h"
 
 namespace bd::platform::win32 {
 
+class CaptureDib;
+
 class Capture : public platform::Capture {
  public:
-  explicit Capture(win32::Desktop& desktop) : desktop_(desktop) {}
+  explicit Capture(win32::Desktop& desktop);
+  ~Capture() override;
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
 
   Result<std::unique_ptr<Duplication>> Duplicate(int output) override;
   Result<img::Image> CopyScreen(Rect r) override;
@@ -27,6 +36,8 @@ class Capture : public platform::Capture {
 
   win32::Desktop& desktop_;
   std::atomic<uint64_t> composed_{0};
+  std::mutex dibMu_;
+  std::unique_ptr<CaptureDib> spare_;  // the last copy's bitmap, for the next of its size
 };
 
 }  // namespace bd::platform::win32

@@ -79,6 +79,7 @@ void Desktop::DropLocked(uint64_t h) {
   ++keptGen_;
   kept_.erase(h);
   outlines_.erase(h);
+  monitorOf_.erase(h);
 }
 
 void Desktop::ForgetOwn(Handle h) {
@@ -120,15 +121,21 @@ void Desktop::ForgetKept() {
   kept_.clear();
   outlines_.clear();
   hits_.clear();
+  monitorOf_.clear();
 }
 
 std::optional<Desktop::Outline> Desktop::OutlineOf(Handle h) {
   HWND w = Hwnd(h);
+  Outline out;
+  ::SetLastError(ERROR_SUCCESS);
+  out.style = static_cast<uint32_t>(::GetWindowLongW(w, GWL_STYLE));
+  if (out.style == 0 && ::GetLastError() != ERROR_SUCCESS) return std::nullopt;  // gone
+  // A hidden window is only its style: whatever else changes while it is
+  // hidden, it can show only by a change of its style, which drops it.
+  if ((out.style & WS_VISIBLE) == 0) return out;
   RECT r{};
   if (!::GetWindowRect(w, &r)) return std::nullopt;
-  Outline out;
   out.rect = Ordered(r);
-  out.style = static_cast<uint32_t>(::GetWindowLongW(w, GWL_STYLE));
   out.ex = static_cast<uint32_t>(::GetWindowLongW(w, GWL_EXSTYLE));
   wchar_t text[256] = {};
   const int n = ::InternalGetWindowText(w, text, 256);
@@ -157,6 +164,10 @@ void Desktop::CheckKept() {
     if (!now || !(*now == was)) changed.push_back(h);
   }
   std::lock_guard lock(keptMu_);
+  // Dropping is always safe; the list read is kept only when nothing was
+  // dropped meanwhile (one of the program's own windows may have come or
+  // gone since it was read).
+  const bool undisturbed = gen == keptGen_;
   for (uint64_t h : changed) DropLocked(h);
   // Another program's window moved, showed, hid or restyled, or the
   // z-order changed: what lies under a point may too. So may the pixels of
@@ -166,18 +177,21 @@ void Desktop::CheckKept() {
   for (const auto& [h, o] : outlines_) {
     if ((o.ex & WS_EX_LAYERED) != 0 && (o.style & WS_VISIBLE) != 0) layeredOther = true;
   }
-  if (!changed.empty() || !order_ || *order_ != order || layeredOther) {
+  const bool reordered = !order_ || *order_ != order;
+  if (!changed.empty() || reordered || layeredOther) {
     ++keptGen_;
     hits_.clear();
   }
-  if (!order_ || *order_ != order) {
-    ++keptGen_;
-    order_.reset();
-  }
-  if (gen == keptGen_ || !order_) order_ = std::move(order);
-  // Handles no longer listed are gone (or children, asked about seldom).
+  if (reordered) order_.reset();
+  if (undisturbed) order_ = std::move(order);
+  if (!order_) return;
+  // Handles no longer listed are gone (or children, asked about seldom),
+  // and so is a process none of whose windows is listed.
   std::erase_if(identities_, [&](const auto& kv) {
     return std::find(order_->begin(), order_->end(), static_cast<Handle>(kv.first)) == order_->end();
+  });
+  std::erase_if(images_, [&](const auto& kv) {
+    return std::none_of(identities_.begin(), identities_.end(), [&](const auto& id) { return id.second.pid == kv.first; });
   });
 }
 
@@ -367,10 +381,15 @@ bool Desktop::MonitorsFreshLocked() {
 }
 
 void Desktop::ForgetMonitors() {
-  std::lock_guard lock(monitorsMu_);
-  described_.clear();
-  monitors_.reset();
-  monitorsAt_ = {};
+  {
+    std::lock_guard lock(monitorsMu_);
+    described_.clear();
+    monitors_.reset();
+    monitorsAt_ = {};
+  }
+  std::lock_guard lock(keptMu_);
+  ++keptGen_;
+  monitorOf_.clear();
 }
 
 std::optional<Monitor> Desktop::DescribeKept(void* monitor) {
@@ -400,8 +419,27 @@ std::vector<Monitor> Desktop::Monitors() {
 }
 
 std::optional<Monitor> Desktop::MonitorOf(Handle h) {
+  if (h == Handle::kNone) return std::nullopt;
+  // Each monitor question makes Wine look at its display devices (three
+  // calls to its server); a window's monitor changes only as the window
+  // moves, which drops its description, and with the monitors, which drops
+  // them all.
+  CheckKept();
+  uint64_t gen = 0;
+  {
+    std::lock_guard lock(keptMu_);
+    if (auto it = monitorOf_.find(static_cast<uint64_t>(h)); it != monitorOf_.end()) return it->second;
+    gen = keptGen_;
+  }
+  std::optional<Monitor> out = ReadMonitorOf(h);
+  std::lock_guard lock(keptMu_);
+  if (gen == keptGen_ && kept_.count(static_cast<uint64_t>(h)) != 0) monitorOf_[static_cast<uint64_t>(h)] = out;
+  return out;
+}
+
+std::optional<Monitor> Desktop::ReadMonitorOf(Handle h) {
   HWND w = Hwnd(h);
-  if (h == Handle::kNone || !::IsWindow(w)) return std::nullopt;
+  if (!::IsWindow(w)) return std::nullopt;
   HMONITOR m = nullptr;
   if (::IsIconic(w)) {
     // A minimized window is parked off every screen: its restored place
@@ -425,6 +463,25 @@ Result<Point> Desktop::CursorPos() {
 }
 
 Result<std::string> Desktop::ProcessImage(uint32_t pid) {
+  // The game's search asks it of each window's program every tick: kept
+  // while a listed window belongs to the process (its windows go with it).
+  {
+    std::lock_guard lock(keptMu_);
+    if (auto it = images_.find(pid); it != images_.end()) return it->second;
+  }
+  Result<std::string> out = ReadProcessImage(pid);
+  if (!out) return out;
+  std::lock_guard lock(keptMu_);
+  for (const auto& [h, id] : identities_) {
+    if (id.pid == pid) {
+      images_[pid] = *out;
+      break;
+    }
+  }
+  return out;
+}
+
+Result<std::string> Desktop::ReadProcessImage(uint32_t pid) {
   HANDLE proc = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   if (proc == nullptr) return Failf("process {}: {}", pid, SystemErrorText(::GetLastError()));
   wchar_t path[MAX_PATH] = {};

@@ -139,6 +139,8 @@ class Desktop : public platform::Desktop {
   std::map<uint64_t, Outline> outlines_;    // of the others' kept, as described
   std::map<std::pair<int, int>, Hit> hits_;
   std::set<uint64_t> own_;                  // the window system's windows
+  std::map<uint64_t, std::optional<Monitor>> monitorOf_;  // of the kept windows
+  std::optional<Monitor> ReadMonitorOf(Handle h);
   // What never changes for a window while its handle lives: its process and
   // its class, by handle; a handle no longer listed leaves.
   struct Identity {
@@ -146,6 +148,8 @@ class Desktop : public platform::Desktop {
     std::string className;
   };
   std::map<uint64_t, Identity> identities_;
+  std::map<uint32_t, std::string> images_;  // executables of the listed windows' processes, by id
+  Result<std::string> ReadProcessImage(uint32_t pid);
   std::atomic<bool> frameFallback_{false};
   std::atomic<bool> cloakFallback_{false};
   std::atomic<bool> affinityFallback_{false};

@@ -26,6 +26,9 @@ struct OwnWindow {
   bool watcher = false;
   HPOWERNOTIFY power = nullptr;
   wchar_t highSurrogate = 0;  // the first half of a character typed in two units
+  // The window rectangle as last told by WM_WINDOWPOSCHANGED (the window's
+  // own thread alone reads and writes it).
+  std::optional<RECT> placed;
   // Presentation, from any thread, under present (never under the window
   // system's lock: the system's calls send messages to the procedure).
   std::mutex present;

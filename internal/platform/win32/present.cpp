@@ -1,4 +1,4 @@
-// HasLayeredStyle presentation and cloaking on Win32: each presented window keeps a
+// Layered presentation and cloaking on Win32: each presented window keeps a
 // 32-bit top-down DIB section on a memory DC; a presentation copies only
 // what differs from the picture shown into it and tells the system that part
 // (UpdateLayeredWindowIndirect's dirty rectangle).

@@ -143,22 +143,15 @@ Message Taken(const MSG& raw) {
 }
 
 // ChangesWhatIsKept tells whether message m to an own window says that the
-// window changed in what the desktop keeps of it. A position change that
-// changed nothing (each presentation may send one) does not count.
-bool ChangesWhatIsKept(UINT m, LPARAM lp) {
+// window changed in what the desktop keeps of it (a position change is told
+// apart by the desktop: each presentation sends one that changed nothing).
+bool ChangesWhatIsKept(UINT m) {
   switch (m) {
-    case WM_WINDOWPOSCHANGED: {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
-      if (pos == nullptr) return true;
-      constexpr UINT kStill = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
-      return (pos->flags & kStill) != kStill || (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
-    }
     case WM_SHOWWINDOW:
     case WM_STYLECHANGED:
     case WM_CREATE:
     case WM_ENABLE:
     case WM_SETTEXT:
-    case WM_SIZE:
       return true;
     default:
       return false;
@@ -299,7 +292,20 @@ intptr_t WindowSystem::Answer(uintptr_t key, uint32_t m, uintptr_t wp, intptr_t 
     ~Changed() {
       if (on) d.ForgetOwn(h);
     }
-  } changed{desktop_, Of(w), ChangesWhatIsKept(m, lp)};
+  } changed{desktop_, Of(w), ChangesWhatIsKept(m)};
+  if (m == WM_WINDOWPOSCHANGED) {
+    // Each presentation tells of a position change that changed nothing:
+    // what is kept stays unless the window moved, was resized, restacked,
+    // shown, hidden or given a new frame.
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+    RECT now{};
+    const bool known = pos != nullptr && ::GetWindowRect(w, &now);
+    const bool more = pos == nullptr || (pos->flags & SWP_NOZORDER) == 0 ||
+                      (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
+    const bool moved = !known || !r->placed || !::EqualRect(&*r->placed, &now);
+    if (known) r->placed = now;
+    if (more || moved) desktop_.ForgetOwn(Of(w));
+  }
   switch (m) {
     case WM_NCDESTROY: {
       const LRESULT out = ::DefWindowProcW(w, m, wp, lp);

@@ -305,6 +305,62 @@ TEST_F(Win32Windows, ACloakedWindowStaysVisibleButIsNeitherSeenNorHit) {
   std::printf("cloaking by %s\n", p_.Win32Windows().Paths().cloakFallback ? "a constant alpha of 0 (no DWM)" : "the DWM");
 }
 
+// The desktop keeps what it read of the windows (under Wine each question
+// is a round trip to its server); what the program does to its own windows
+// is seen by the very next question, from the kept z-order and hit tests
+// too, without waiting for the check of other programs' windows.
+TEST_F(Win32Windows, ChangesToOwnWindowsAreSeenAtOnce) {
+  const Handle a = Make(Rect::XYWH(100, 100, 40, 40), OverlayStyle());
+  const Handle b = Make(Rect::XYWH(300, 100, 40, 40), OverlayStyle());
+  ASSERT_TRUE(w().UpdateLayered(a, SolidPicture(40, 40, 200, 0, 0), 255));
+  ASSERT_TRUE(w().UpdateLayered(b, SolidPicture(40, 40, 0, 0, 200), 255));
+  ASSERT_TRUE(w().Show(a, ShowCommand::kShowNoActivate));
+  ASSERT_TRUE(w().Show(b, ShowCommand::kShowNoActivate));
+  platform::Desktop& d = p_.Desktop();
+  const auto order = [&] {
+    std::vector<Handle> out;
+    for (Handle h : d.Windows()) {
+      if (h == a || h == b) out.push_back(h);
+    }
+    return out;
+  };
+  ASSERT_TRUE(d.Window(a));
+  ASSERT_EQ(order(), (std::vector<Handle>{b, a}));
+  ASSERT_EQ(d.WindowAt({310, 110}).root, b);
+  ASSERT_EQ(d.WindowAt({110, 110}).root, a);
+
+  // Moved over b and raised: its place, the z-order and what lies under a
+  // point all say so at once.
+  ASSERT_TRUE(w().SetPosition(a, {ZPlace::kTop}, Rect::XYWH(290, 90, 40, 40), {.noActivate = true}));
+  EXPECT_EQ(d.Window(a)->window, Rect::XYWH(290, 90, 40, 40));
+  EXPECT_EQ(order(), (std::vector<Handle>{a, b}));
+  EXPECT_EQ(d.WindowAt({310, 110}).root, a);
+  EXPECT_NE(d.WindowAt({110, 110}).root, a);
+
+  // Painted fully transparent: where the system lets a click through such
+  // pixels (Windows does, Wine does not), the kept answer says it too, as a
+  // desktop that keeps nothing yet does.
+  ASSERT_TRUE(w().UpdateLayered(a, SolidPicture(40, 40, 0, 0, 0, 0), 255));
+  EXPECT_EQ(d.WindowAt({310, 110}), Desktop().WindowAt({310, 110}));
+  ASSERT_TRUE(w().UpdateLayered(a, SolidPicture(40, 40, 200, 0, 0), 255));
+  EXPECT_EQ(d.WindowAt({310, 110}).root, a);
+
+  // Hidden, retitled, made click-through, gone.
+  ASSERT_TRUE(w().Show(a, ShowCommand::kHide));
+  EXPECT_FALSE(d.Window(a)->visible);
+  EXPECT_EQ(d.WindowAt({310, 110}).root, b);
+  ASSERT_TRUE(w().SetTitle(b, "Brannockdale Market"));
+  EXPECT_EQ(d.Window(b)->title, "Brannockdale Market");
+  ExStyle through = OverlayStyle();
+  through.transparent = true;
+  ASSERT_TRUE(w().SetStyle(b, through));
+  EXPECT_TRUE(d.Window(b)->style.transparent);
+  EXPECT_NE(d.WindowAt({310, 110}).root, b);
+  ASSERT_TRUE(w().Destroy(b));
+  EXPECT_TRUE(d.Window(b).error().Is(ErrNoWindow()));
+  EXPECT_EQ(order(), (std::vector<Handle>{a}));
+}
+
 TEST_F(Win32Windows, StylesAndPlacement) {
   const Handle a = Make(Rect::XYWH(0, 0, 10, 10), ExStyle{.layered = true});
   const Handle b = Make(Rect::XYWH(0, 0, 10, 10), ExStyle{.layered = true});
