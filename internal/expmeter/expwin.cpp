@@ -25,7 +25,7 @@ constexpr Control kMeterSet[] = {widget::kMeterPause, widget::kMeterReset, widge
 int ExpFrom(bool bare) { return bare ? 18 : 46; }
 int ExpTop(const View& v) { return v.minimal ? 44 : 160; }
 int ExpContentH(const View& v) {
-  if (!v.minimal) return 324;
+  if (!v.minimal) return 324 - widget::NoPartyLift(v);
   return (v.party ? 264 : 240) - 44;
 }
 Rect ExpCloseRect(bool bare) { return bare ? Rect{372, 0, 22, 18} : Rect{364, 6, 26, 24}; }

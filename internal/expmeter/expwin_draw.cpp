@@ -33,7 +33,7 @@ void DrawExpSection(const gfx::Dc& dc, const ExpFrame& f) {
   dc.Circle(18, 169, 4, t[dot]);
   widget::DrawStatusLine(dc, c, f.linkW);
   widget::DrawMeter(dc, f.meter, kFullMeterTop);
-  const widget::Rect mapLine{14, kFullMeterTop + 172, 372, 18};
+  const widget::Rect mapLine{14, kFullMeterTop + 172 - widget::NoPartyLift(f.view), 372, 18};
   if (!c.note.Empty()) {
     // Translated with its values filled in, then drawn as it is.
     const std::string note = c.note.Shown();

@@ -31,7 +31,8 @@ TEST(ExpWin, SizesByViewAndTitleBar) {
     int w, h, shift;
   };
   const Case cases[] = {
-      {true, true, false, 400, 342, 142},  {true, false, false, 400, 370, 114}, {true, false, true, 400, 370, 114},
+      // The full meter has its party row in a party only.
+      {true, true, false, 400, 318, 142},  {true, false, false, 400, 346, 114}, {true, false, true, 400, 370, 114},
       {false, false, true, 400, 266, -2},  {false, false, false, 400, 242, -2}, {false, true, false, 400, 214, 26},
   };
   for (const Case& c : cases) {

@@ -140,9 +140,9 @@ TEST_F(Plugged, TheWindowFollowsItsSwitchesAndTheButtonStandsInForIt) {
   EXPECT_EQ(info->owner, widget_->Window());
 
   Change([](Settings& s) { s.expWinFull = true; });
-  EXPECT_EQ(Shown(Win())->Dy(), 370);
+  EXPECT_EQ(Shown(Win())->Dy(), 346) << "the full meter, no party row without a party";
   Change([](Settings& s) { s.expWinBare = true; });
-  EXPECT_EQ(Shown(Win())->Dy(), 342);
+  EXPECT_EQ(Shown(Win())->Dy(), 318);
 
   Click(kClose);
   EXPECT_FALSE(Shown(Win()));

@@ -232,6 +232,12 @@ void Controller::RunPins() {
         } else if (status == 403) {
           pins_.clear();
           pinsNote_ = i18n::T("Sign in to pin quests.");
+        } else if (job.kind == PinJob::kReload) {
+          // The pins could not be read at all: the panel says so in their
+          // place, not an invitation to pin beside a failure in the footer.
+          applog::Logf("client: quest pins: {}", got.error());
+          pins_.clear();
+          pinsNote_ = i18n::T("Pinned quests are not available right now.");
         } else {
           applog::Logf("client: quest pins: {}", got.error());
           note_ = i18n::T("Pinned quests are not available right now.");

@@ -160,6 +160,17 @@ TEST(Controller, PinFailuresAreToldByStatus) {
   }
 }
 
+TEST(Controller, PinsThatCannotBeReadAreSaidOnceInTheirPanel) {
+  CtlFixture f;
+  f.server.Handle("GET", "/api/quest-pins", Answer::JSON(R"({"error":"no"})", 500));
+  f.Open();
+  const QuestsData d = f.win.Last();
+  // One state, one sentence: the panel's, and no footer note beside it.
+  EXPECT_EQ(d.pinsNote, "Pinned quests are not available right now.");
+  EXPECT_EQ(d.note, "");
+  EXPECT_TRUE(d.pins.empty());
+}
+
 TEST(Controller, AQuickPinThenUnpinEndsUnpinned) {
   CtlFixture f;
   f.Open();

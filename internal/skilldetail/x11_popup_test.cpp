@@ -6,6 +6,7 @@
 // runs it, sees the keys through the keymap and shows the pop-up beside
 // the tooltip; letting go withdraws it. With BD_X11_SHOTS the screen as it
 // shows the pop-up is written there as skill-popup.png.
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "feature/testhost.h"
 #include "ocr/ocr.h"
 #include "platform/x11/x11_test_support.h"
+#include "roi/layout.h"
 #include "skilldetail/feature.h"
 #include "skilldetail/keys.h"
 #include "skilldetail/window.h"
@@ -68,7 +70,7 @@ TEST(SkillsX11, HoldingTheShortcutShowsThePopupAndLettingGoWithdrawsIt) {
   const img::Rect client = img::Rect::XYWH(0, 0, 1024, 576);
   const img::Point dot = frame->geometry.skillTooltips.at(0).dot;
   x11::testing::Foreign game(server.display());
-  game.Show(client, frame->image, "MapleStory", "MapleStoryClass", 4242);
+  const ::Window gameWindow = game.Show(client, frame->image, "MapleStory", "MapleStoryClass", 4242);
   GamePicture look(frame->image);
 
   feature::TestHost host;
@@ -98,6 +100,15 @@ TEST(SkillsX11, HoldingTheShortcutShowsThePopupAndLettingGoWithdrawsIt) {
     }
   } closing{widget};
   ASSERT_TRUE(WaitFor([&] { return widget->Window() != platform::Handle::kNone; }));
+  // The game found, as the capture loop hands it over: the widget takes its
+  // place beside it as the client places it, clear of the minimap and the
+  // status bar, before the pop-up looks for its own.
+  iface->SetGameWindow(static_cast<platform::Handle>(gameWindow));
+  const std::vector<img::Rect> hud = roi::HudRects(roi::DefaultLayout(client));
+  ASSERT_TRUE(WaitFor([&] {
+    auto w = p.Desktop().Window(widget->Window());
+    return w && w->visible && std::ranges::none_of(hud, [&](const img::Rect& r) { return w->window.Overlaps(r); });
+  })) << "the widget was not placed clear of the game's minimap and status bar";
 
   // One tick of the capture loop, on its own thread.
   auto tick = [&] {

@@ -58,9 +58,16 @@ AllBarGeom AllBarOf(double value, double top, int g) {
   return {n, n < 8 ? n / 2 : 4};
 }
 
-int AllLabelStep(int n, int w) {
-  const double per = std::max(1.0, w / 38.0);
+int AllLabelStep(int n, int w, int labelW) {
+  const double per = std::max(1.0, w / static_cast<double>(std::max(1, labelW)));
   return std::max(1, static_cast<int>(std::ceil(n / per)));
+}
+
+int ChartLabelW(const gfx::Dc& dc, std::span<const std::string> labels) {
+  int most = 0;
+  for (const std::string& l : labels) most = std::max(most, dc.TextWidth(l, gfx::Font::kScTiny));
+  const double s = dc.Scale() > 0 ? dc.Scale() : 1;
+  return std::max(38, static_cast<int>(std::ceil(most / s)) + 4);
 }
 
 std::string AllStatsMessage(const AllHistory& hist) {
@@ -174,12 +181,16 @@ int AllColumns(const AllPainting& p, int y, gfx::Colour barColour, const AllChar
       p.Tip({x0 + w * j / n, y + 8, w / n + 1, 150}, i < c.titles.size() ? c.titles[i] : std::string(), c.lines[i]);
     }
   }
-  const int step = AllLabelStep(n, w);
+  // The labels measure their texts in the language shown ("Apr 14" is
+  // wider in Hebrew): fewer of them where they need more room.
+  const int lw = ChartLabelW(dc, c.labels);
+  const int step = AllLabelStep(n, w, lw);
   for (int j = 0; j < n; j += step) {
     const size_t i = static_cast<size_t>(j);
     if (i >= c.labels.size()) break;
     const BarRect b = StatsColumnBar(x0, y + 8, w, 150, n, j);
-    dc.Text(c.labels[i], {b.x + b.w / 2 - 20, y + 162, 40, 16}, t[gfx::kDim], gfx::Font::kScTiny, gfx::kAlignCenter);
+    dc.Text(c.labels[i], {b.x + b.w / 2 - (lw + 2) / 2, y + 162, lw + 2, 16}, t[gfx::kDim], gfx::Font::kScTiny,
+            gfx::kAlignCenter);
   }
   return y + 180;
 }

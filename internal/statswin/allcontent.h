@@ -114,7 +114,10 @@ struct AllBarGeom {
 AllBarGeom AllBarOf(double value, double top, int g);
 // AllLabelStep is every how many columns a chart of n values over width W
 // writes a label.
-int AllLabelStep(int n, int w);
+int AllLabelStep(int n, int w, int labelW = 38);
+// ChartLabelW is the room of a chart's column label: the widest of labels
+// as drawn, and at least 38 (so "Dec 14" in any language keeps its room).
+int ChartLabelW(const gfx::Dc& dc, std::span<const std::string> labels);
 
 // AllColumns is a column chart's input.
 struct AllChart {

@@ -131,9 +131,9 @@ int AllGoal(const AllPainting& p, int y) {
       {i18n::T("Hours it takes"), g.HoursNeededOK ? Hours(g.HoursNeeded * 3600) : std::string(kUnknown),
        i18n::F("{h} h a day \u00B7 {t} left", {"h", expstats::Fixed(g.PlayPerDay, 1), "t", GoalLeft(g.DaysLeft)}), 0},
   };
-  DrawStatsTiles(dc, r, y, tiles);
+  const int below0 = DrawStatsTiles(dc, r, y, tiles);
   if (g.NeedRateOK) {
-    p.Tip({r.x, y, (r.w - 24) / 4, 58}, i18n::T("On track"),
+    p.Tip({r.x, y, (r.w - 24) / 4, below0 - y - 10}, i18n::T("On track"),
           {i18n::F("{v} EXP / hour needed", {"v", expstats::Short(g.NeedRate)}),
            i18n::F("{exp} EXP to go over the {h} h you are likely to play by then",
                    {"exp", expstats::Short(g.Needed), "h", expstats::Fixed(g.HoursLeft, 1)}),
@@ -141,7 +141,7 @@ int AllGoal(const AllPainting& p, int y) {
                    {"p", expstats::Fixed(g.PlayPerDay, 1), "t", GoalLeft(g.DaysLeft)}),
            i18n::F("Now: {v} EXP / hour (the last 7 days)", {"v", now})});
   }
-  const int below = GoalWrapped(p, y + 68,
+  const int below = GoalWrapped(p, below0,
                                 i18n::T("Your EXP per hour of the last 7 days against what the goal needs at the "
                                         "hours you play (the last 14 days). A level's EXP is estimated from the "
                                         "levels you measured."),

@@ -332,6 +332,9 @@ TEST(AllBlocks, BarsAndColumns) {
   EXPECT_EQ(AllBarOf(0, 0, 300), (AllBarGeom{0, 0}));
   EXPECT_EQ(AllLabelStep(60, 480), 5) << "the 1st, 6th, 11th…";
   EXPECT_EQ(AllLabelStep(1, 480), 1);
+  // Wider labels (a longer language's month) are written further apart.
+  EXPECT_EQ(AllLabelStep(60, 480, 62), 8);
+  EXPECT_EQ(AllLabelStep(60, 480, 0), 1) << "a label of no width never divides by zero";
 
   AllDesk d;
   d.hist = History();

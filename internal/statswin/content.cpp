@@ -1,6 +1,7 @@
 #include "statswin/content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "expstats/format.h"
@@ -104,22 +105,47 @@ void DrawStatsContent(const gfx::Dc& dc, Rect r, const ContentView& v, const set
   st.contentH = y - y0;
 }
 
+namespace {
+
+bool TileNoteFits(const gfx::Dc& dc, std::string_view note, int w) {
+  return dc.TextWidth(note, gfx::Font::kScTiny) <= dc.Device(w);
+}
+
+}  // namespace
+
+int StatsTilesH(const gfx::Dc& dc, Rect r, std::span<const Tile> tiles) {
+  const int n = static_cast<int>(tiles.size());
+  if (n == 0) return 58;
+  const int tw = (r.w - 8 * n + 8) / n;
+  // A note that does not fit its tile's width takes a second line (a change
+  // against the 7 days before does in a narrow window or a long language),
+  // and every tile of the row grows with it so that the row stays even.
+  int noteH = 16;
+  for (const Tile& tile : tiles)
+    if (!TileNoteFits(dc, tile.note, tw - 20)) noteH = std::max(noteH, std::min(dc.WrapH(tile.note, tw - 20, gfx::Font::kScTiny), 32));
+  return 42 + noteH;
+}
+
 int DrawStatsTiles(const gfx::Dc& dc, Rect r, int y, std::span<const Tile> tiles) {
   const gfx::Theme& t = dc.theme();
   const int n = static_cast<int>(tiles.size());
   if (n == 0) return y + 68;
   const int tw = (r.w - 8 * n + 8) / n;
+  const int th = StatsTilesH(dc, r, tiles);
   for (int i = 0; i < n; ++i) {
     const Tile& tile = tiles[static_cast<size_t>(i)];
     const int x = r.x + i * (tw + 8);
-    dc.Fill({x, y, tw, 58}, t[gfx::kPanel], 8, t[gfx::kLine]);
+    dc.Fill({x, y, tw, th}, t[gfx::kPanel], 8, t[gfx::kLine]);
     dc.Text(tile.label, {x + 10, y + 4, tw - 20, 16}, t[gfx::kDim], gfx::Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
     dc.Text(tile.value, {x + 10, y + 19, tw - 20, 22}, t[gfx::kText], gfx::Font::kScTitle,
             gfx::kAlignLeft | gfx::kAlignCut);
     const gfx::Colour note = tile.tone < 0 ? t[gfx::kBad] : tile.tone > 0 ? t[gfx::kGood] : t[gfx::kDim];
-    dc.Text(tile.note, {x + 10, y + 40, tw - 20, 16}, note, gfx::Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
+    if (TileNoteFits(dc, tile.note, tw - 20))
+      dc.Text(tile.note, {x + 10, y + 40, tw - 20, 16}, note, gfx::Font::kScTiny, gfx::kAlignLeft);
+    else
+      dc.Wrapped(tile.note, {x + 10, y + 40, tw - 20, th - 42}, note, gfx::Font::kScTiny);
   }
-  return y + 68;
+  return y + th + 10;
 }
 
 std::pair<bool, int> DrawStatsFold(const Painting& p, int y, std::string_view key) {
@@ -187,6 +213,27 @@ int DrawStatsRecords(const Painting& p, int y, const Selection& sel) {
     marks.emplace_back(c.key == sortKey ? (asc ? widget::kMarkAsc : widget::kMarkDesc) : "");
     base.push_back(c.w);
     left[i] = !c.right;
+  }
+  // The columns measure their texts in the language shown (a Hebrew run
+  // time is wider than the English one) and take their room from the
+  // others before the player's dragged widths apply.
+  {
+    std::vector<int> need(cols.size(), 0);
+    const double scale = dc.Scale() > 0 ? dc.Scale() : 1;
+    auto logical = [&](std::string_view text, gfx::Font font) {
+      return static_cast<int>(std::ceil(dc.TextWidth(text, font) / scale));
+    };
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const gfx::Font font = heads[i] == "\u2620" ? gfx::Font::kSymbol : gfx::Font::kScTiny;
+      need[i] = logical(i18n::T(heads[i]) + marks[i], font) + 8;
+    }
+    for (const expstats::RecordLine& line : page.lines) {
+      if (!line.Rec) continue;
+      for (size_t i = 0; i < cols.size(); ++i)
+        need[i] = std::max(need[i], logical(StatsRecordCell(*line.Rec, cols[i].key, p.zone), gfx::Font::kScTiny) +
+                                        (cols[i].right ? 3 : 6));
+    }
+    base = StatsFitCols(base, need);
   }
   std::vector<int> widths = base;
   if (p.s.colW) {

@@ -132,6 +132,9 @@ std::string StatsContentMessage(const ContentView& v);
 // DrawStatsContent draws the content in r and sets the state's height.
 void DrawStatsContent(const gfx::Dc& dc, Rect r, const ContentView& v, const settingsfile::Settings& s,
                       ContentState& st, int64_t now, const Zone& zone);
+// StatsTilesH is the height of a row of tiles across r's width: 58, more
+// where a note needs a second line.
+int StatsTilesH(const gfx::Dc& dc, Rect r, std::span<const Tile> tiles);
 // DrawStatsTiles draws tiles across r's width at y; the y below them.
 int DrawStatsTiles(const gfx::Dc& dc, Rect r, int y, std::span<const Tile> tiles);
 // DrawStatsFold draws a "Data" switch at y; (open, the y below it).

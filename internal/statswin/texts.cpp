@@ -105,6 +105,44 @@ std::vector<std::string> PartLines(std::span<const expstats::MapPart> parts,
   return out;
 }
 
+std::vector<int> StatsFitCols(std::span<const int> widths, std::span<const int> need) {
+  std::vector<int> out(widths.begin(), widths.end());
+  if (need.size() != widths.size()) return out;
+  int64_t deficit = 0, slack = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (need[i] > out[i]) deficit += need[i] - out[i];
+    else slack += out[i] - need[i];
+  }
+  if (deficit == 0 || slack == 0) return out;
+  // What moves: all the deficit where the room covers it, else all the room.
+  const int64_t moved = std::min(deficit, slack);
+  int64_t given = 0, taken = 0;
+  std::vector<int64_t> room(out.size(), 0);
+  int lastTaker = -1;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (need[i] > out[i]) {
+      const int64_t d = (need[i] - out[i]) * moved / deficit;
+      given += d;
+      out[i] += static_cast<int>(d);
+      lastTaker = static_cast<int>(i);
+    } else if (need[i] < out[i]) {
+      const int64_t d = (out[i] - need[i]) * moved / slack;
+      taken += d;
+      out[i] -= static_cast<int>(d);
+      room[i] = out[i] - need[i];
+    }
+  }
+  // The rounding's remainders: the sum stays the widths', and no column
+  // that had room goes below its need for them.
+  if (lastTaker >= 0) out[static_cast<size_t>(lastTaker)] += static_cast<int>(moved - given);
+  for (size_t i = out.size(); i-- > 0 && taken < moved;) {
+    const int64_t d = std::min(room[i], moved - taken);
+    out[i] -= static_cast<int>(d);
+    taken += d;
+  }
+  return out;
+}
+
 std::vector<StatsCol> StatsRecordCols(int width, bool all) {
   static const StatsCol kCols[] = {
       {"character", "Character", 92, false}, {"createdAt", "Sent", 96, false},     {"durationSec", "Time", 62, true},

@@ -66,6 +66,10 @@ struct StatsCol {
 // StatsRecordCols is the Records table's columns at width, the character
 // first when all characters are shown; the widths fill width exactly.
 std::vector<StatsCol> StatsRecordCols(int width, bool all);
+// StatsFitCols gives each column at least the width its texts need, taken
+// from the room the others have beyond theirs, the sum kept; where the room
+// is short, the short columns share what there is in proportion.
+std::vector<int> StatsFitCols(std::span<const int> widths, std::span<const int> need);
 // StatsRecordCell is a run's cell text of a column.
 std::string StatsRecordCell(const protocol::StoredMeasurement& run, std::string_view key, const Zone& zone);
 

@@ -84,6 +84,35 @@ TEST(StatsTexts, RecordColumnsFillTheWidth) {
   EXPECT_EQ(sum, 600);
 }
 
+TEST(StatsTexts, ColumnsFitTheirTexts) {
+  struct Case {
+    std::vector<int> widths, need, want;
+  };
+  const Case cases[] = {
+      // Everything fits: the widths stay.
+      {{60, 60, 60}, {20, 30, 40}, {60, 60, 60}},
+      // A run time wider than its column takes the room from the others in
+      // proportion to what they have beyond their texts.
+      {{62, 74, 52}, {90, 34, 32}, {90, 56, 42}},
+      // Too little room: the short column gets all there is, the others keep
+      // exactly their need.
+      {{50, 40}, {80, 38}, {52, 38}},
+      // Rounding: the sum stays and no giver drops below its need.
+      {{10, 10, 10, 10}, {13, 9, 9, 9}, {13, 9, 9, 9}},
+      {{33, 33, 34}, {40, 0, 31}, {40, 27, 33}},
+      // Mismatched sizes change nothing.
+      {{10, 20}, {50}, {10, 20}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int> got = StatsFitCols(c.widths, c.need);
+    EXPECT_EQ(got, c.want) << ::testing::PrintToString(c.need);
+    int before = 0, after = 0;
+    for (int w : c.widths) before += w;
+    for (int w : got) after += w;
+    EXPECT_EQ(before, after);
+  }
+}
+
 TEST(StatsTexts, RecordCells) {
   const std::unique_ptr<Zone> zone = LoadZone("UTC");
   protocol::StoredMeasurement run;

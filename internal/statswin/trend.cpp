@@ -8,6 +8,7 @@
 #include "expstats/format.h"
 #include "expstats/models.h"
 #include "i18n/i18n.h"
+#include "statswin/allcontent.h"
 #include "statswin/content.h"
 #include "statswin/texts.h"
 #include "statswin/tipbox.h"
@@ -138,12 +139,15 @@ int DrawStatsTrend(const Painting& p, int y, std::span<const protocol::HistoryRo
   flush();
 
   // The column labels.
-  const double per = std::max(1.0, pw / 38.0);
-  const int step = std::max(1, static_cast<int>(std::ceil(n / per)));
+  std::vector<std::string> labels;
+  labels.reserve(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) labels.push_back(label(k).shortText);
+  const int lw = ChartLabelW(dc, labels);
+  const int step = AllLabelStep(n, pw, lw);
   for (int k = 0; k < n; k += step) {
     const BarRect& b = bars[static_cast<size_t>(k)];
-    dc.Text(label(k).shortText, {b.x + b.w / 2 - 20, y1 + 190, 40, 16}, t[gfx::kDim], gfx::Font::kScTiny,
-            gfx::kAlignCenter);
+    dc.Text(labels[static_cast<size_t>(k)], {b.x + b.w / 2 - (lw + 2) / 2, y1 + 190, lw + 2, 16}, t[gfx::kDim],
+            gfx::Font::kScTiny, gfx::kAlignCenter);
   }
 
   // The legend.

@@ -106,6 +106,32 @@ TEST(Tip, NotesOfPhasesBuffsAndTheBareLook) {
   EXPECT_EQ(TipNotes(cards::Monster{}, true, true), "Highlighted: temp buff applied \u00B7 data from Velmadex");
 }
 
+TEST(Tip, BuffNoteOnlyWhereThePartIsDrawn) {
+  cards::Monster m;
+  m.combat = protocol::CombatLine{};
+  m.combat->hit = 0.7;
+  m.combat->hits = 12;
+  m.combat->attacks = 12;
+  struct Case {
+    bool minimal;
+    cards::Hints hints;
+    bool want;
+  };
+  const Case cases[] = {
+      // The minimal tip draws the chance to hit and the hits: a buff of
+      // either glows there.
+      {true, {"hit"}, true},
+      {true, {"hits"}, true},
+      // A buffed part the tip does not draw, or no buff at all.
+      {true, {"takenMagic"}, false},
+      {true, {}, false},
+      // The full tip draws the figures only, never a combat part.
+      {false, {"hit", "hits"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TipHighlights(m, c.minimal, c.hints), c.want) << c.minimal;
+  EXPECT_FALSE(TipHighlights(cards::Monster{}, true, {"hit"}));
+}
+
 TEST(Tip, PlacedBesideWithinTheWorkArea) {
   const img::Rect work{0, 0, 1000, 800};
   EXPECT_EQ(TipCorner(100, 400, 50, 300, 200, work, 8), (img::Point{408, 50}));

@@ -200,7 +200,9 @@ void MonstersWindow::SyncTip(const cards::Info& info) {
   dropCardAt_ = {};
   if (DropTip(info, rect->window)) return;
   const cards::Monster& m = cards_[tipCard_];
-  const std::string notes = TipNotes(m, shape_.bare, !info.buffedParts.empty());
+  const cards::Hints hints = cards::CardHints(info, cards_, settings_.Get(kVistrelDamage));
+  const bool minimal = shape_.minimal;
+  const std::string notes = TipNotes(m, shape_.bare, TipHighlights(m, minimal, hints));
   auto [w, h] = cards::TipSizeFor(notes, shape_.minimal, m);
   {
     gfx::Canvas probe(1, 1);
@@ -215,8 +217,6 @@ void MonstersWindow::SyncTip(const cards::Info& info) {
                 static_cast<int>(8 * s));
   (void)p_.Windows().SetPosition(tipHwnd_, {}, img::Rect::XYWH(at.x, at.y, static_cast<int>(w * s), static_cast<int>(h * s)),
                                  {.noZOrder = true, .noActivate = true});
-  const cards::Hints hints = cards::CardHints(info, cards_, settings_.Get(kVistrelDamage));
-  const bool minimal = shape_.minimal;
   ui::Layered job;
   job.window = tipHwnd_;
   job.width = w;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cards/combat.h"
+
 namespace bd::vistrel {
 
 namespace {
@@ -42,6 +44,15 @@ std::string TipNotes(const cards::Monster& m, bool bare, bool buffed) {
   }
   if (!phase.empty() && !credit.empty()) return phase + "\n" + credit;
   return phase.empty() ? credit : phase;
+}
+
+bool TipHighlights(const cards::Monster& m, bool minimal, const cards::Hints& hints) {
+  if (!minimal) return false;
+  const auto [one, two] = cards::HoverLines(m.combat, true);
+  for (const auto* row : {&one, &two})
+    for (const cards::Part& part : *row)
+      if (!part.key.empty() && hints.contains(part.key)) return true;
+  return false;
 }
 
 void DrawTip(const cards::Board& b, int w, int h, const cards::Monster& m, std::string_view notes) {

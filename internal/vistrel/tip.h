@@ -14,7 +14,12 @@ namespace bd::vistrel {
 
 // TipNotes are the tip's note lines: the phase line of a phased or joined
 // card, and the credit line (the buff note; the source in the bare look).
+// buffed is whether the tip draws a highlighted part (TipHighlights).
 std::string TipNotes(const cards::Monster& m, bool bare, bool buffed);
+// TipHighlights tells whether the tip of m draws a part the hints
+// highlight: only the minimal tip draws the combat parts, so the full one
+// never does, and the buff note would name nothing there.
+bool TipHighlights(const cards::Monster& m, bool minimal, const cards::Hints& hints);
 
 void DrawTip(const cards::Board& b, int w, int h, const cards::Monster& m, std::string_view notes);
 void DrawTipRows(const cards::Board& b, int y, int w, std::string_view notes, const cards::Monster& m);

@@ -81,7 +81,7 @@ int PageBottom(const View& v, int shown, const Controls& page) {
   // without one the footer's rule lies on the meter's own (at 353), so no
   // empty band nor a second rule shows under the meter. Rows in its place
   // end where they say.
-  if (shown == kTabExp && !v.landing && !rows) bottom = v.meterNote ? 374 : 345;
+  if (shown == kTabExp && !v.landing && !rows) bottom = (v.meterNote ? 374 : 345) - NoPartyLift(v);
   if (!(shown == kTabExp && v.landing)) {
     if (auto it = SectionBottoms().find(shown); it != SectionBottoms().end()) bottom = std::max(bottom, it->second);
   }
@@ -93,17 +93,20 @@ int PageBottom(const View& v, int shown, const Controls& page) {
 // view, in the widget's places: the status row at 160, the meter at 186
 // with the reset on its first row, its map line, then the buttons, the send
 // mode and EXP in towns.
-void ExpWinFull(Controls& m) {
+void ExpWinFull(const View& v, Controls& m) {
+  const int d = NoPartyLift(v);
   m[kMeterReset] = {358, 229, 28, 26};
-  m[kMeterPause] = {14, 382, 182, 30};
-  m[kSendNow] = {204, 382, 182, 30};
-  m[kSendMode] = {14, 418, 256, 24};
-  m[kSendFewer] = {276, 418, 24, 24};
-  m[kSendMore] = {362, 418, 24, 24};
-  m[kExpInTowns] = {14, 448, 372, 24};
+  m[kMeterPause] = {14, 382 - d, 182, 30};
+  m[kSendNow] = {204, 382 - d, 182, 30};
+  m[kSendMode] = {14, 418 - d, 256, 24};
+  m[kSendFewer] = {276, 418 - d, 24, 24};
+  m[kSendMore] = {362, 418 - d, 24, 24};
+  m[kExpInTowns] = {14, 448 - d, 372, 24};
 }
 
 }  // namespace
+
+int NoPartyLift(const View& v) { return v.party ? 0 : 24; }
 
 int PageLift(const View& v) { return v.minimal || v.expWin ? 0 : 28 * (3 - TabRows(v)); }
 
@@ -146,7 +149,7 @@ Controls Layout(const View& v) {
     return m;
   }
   if (v.expWin && !v.minimal) {
-    ExpWinFull(m);
+    ExpWinFull(v, m);
     return m;
   }
   if (v.minimal) {

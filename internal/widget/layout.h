@@ -109,6 +109,9 @@ Controls Layout(const View& v);
 // the tab strip leaves empty (all three when it is not shown), so no blank
 // band parts the tabs from the page.
 int PageLift(const View& v);
+// NoPartyLift is how far what lies under the full meter moves up without a
+// party: the party row's height, as the meter has none then.
+int NoPartyLift(const View& v);
 // FooterShift is how far the footer (its rule at y 484, the connection
 // row, the editor and the bottom row) and the widget's bottom move from
 // their places at the full height (negative: up): the footer's rule lies

@@ -1,4 +1,5 @@
 #include "widget/layout.h"
+#include "widget/meter_draw.h"
 
 #include <string>
 #include <vector>
@@ -209,6 +210,23 @@ TEST(Layout, MinimalMeterMovesDownInAParty) {
   v.party = true;
   EXPECT_EQ(Layout(v)[5], (Rect{14, 192, 182, 30}));
   EXPECT_EQ(Layout(v)[29], (Rect{362, 228, 24, 24}));
+}
+
+TEST(Layout, TheFullMeterHasAPartyRowOnlyInAParty) {
+  // Without a party the meter ends under its last row, and the page with
+  // its footer moves up by the row, so no empty band is left where the
+  // party would be.
+  EXPECT_EQ(MeterHeight(false, false), 140);
+  EXPECT_EQ(MeterHeight(false, true), 164);
+  EXPECT_EQ(MeterHeight(true, false), 116);
+  EXPECT_EQ(MeterHeight(true, true), 140);
+  for (bool note : {false, true}) {
+    View v = Full(kTabExp);
+    v.meterNote = note;
+    const int alone = FooterShift(v);
+    v.party = true;
+    EXPECT_EQ(FooterShift(v) - alone, 24) << "note " << note;
+  }
 }
 
 TEST(Layout, FeatureSectionsPlugIn) {

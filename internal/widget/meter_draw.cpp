@@ -24,7 +24,9 @@ const Rect* Placed(const Controls& m, Control c) {
 
 }  // namespace
 
-int MeterHeight(bool minimal, bool party) { return minimal ? 24 * (party ? 4 : 3) + 44 : 164; }
+// Only a party has a party row: without one the meter ends under its last
+// row, in either form.
+int MeterHeight(bool minimal, bool party) { return 44 + 24 * ((minimal ? 3 : 4) + (party ? 1 : 0)); }
 
 void DrawMeter(const Dc& dc, const MeterFrame& f, int top) {
   const feature::ClientInfo& c = f.client;

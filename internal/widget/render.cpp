@@ -192,7 +192,7 @@ void DrawClient(const Dc& dc, const Frame& f, const Controls& m) {
     // translation, and the result is drawn as it is.
     const std::string note = c.note.Shown();
     const i18n::Verbatim asIs;
-    dc.Text(note, {14, 356, 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
+    dc.Text(note, {14, 356 - NoPartyLift(f.view), 372, 18}, C(dc, gfx::kAccent), Font::kSmall, gfx::kAlignLeft);
   }
   DrawExpButtons(dc, MeterOf(f), m, false);
 }

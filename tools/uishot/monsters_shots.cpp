@@ -261,22 +261,29 @@ int Tips(const cards::Info& info, bool light, const std::filesystem::path& out) 
     return x.name.find(" - Phase") != std::string::npos;
   });
   const cards::Monster& m = phase != info.monsters.end() ? *phase : info.monsters.front();
-  const std::string notes = vistrel::TipNotes(m, true, true);
-  auto [w1, h1] = cards::TipSizeFor(notes, false, m);
-  auto [w2, h2] = cards::TipSizeFor(notes, true, m);
+  // The dark picture is the stand-in's map as it is (no buff read); the
+  // light one has the chance to hit buffed, so the minimal tip glows where
+  // its note says "Highlighted" and the full tip, which draws no combat
+  // part, says nothing of it.
+  cards::Hints hints = cards::CardHints(info, info.monsters, false);
+  if (light && info.buffedParts.empty()) hints.emplace("hit");
+  const std::string notes1 = vistrel::TipNotes(m, true, vistrel::TipHighlights(m, false, hints));
+  const std::string notes2 = vistrel::TipNotes(m, true, vistrel::TipHighlights(m, true, hints));
+  auto [w1, h1] = cards::TipSizeFor(notes1, false, m);
+  auto [w2, h2] = cards::TipSizeFor(notes2, true, m);
   {
     Canvas probe(1, 1);
     const Dc pdc(probe, *painter, t, bd::uishot::RunMirrored());
     const cards::Board pb(pdc, probe.Context());
-    w1 = vistrel::TipWidth(pb, notes, w1);
-    w2 = vistrel::TipWidth(pb, notes, w2);
+    w1 = vistrel::TipWidth(pb, notes1, w1);
+    w2 = vistrel::TipWidth(pb, notes2, w2);
   }
   const int w = w1 + w2 + 24, h = std::max(h1, h2) + 16;
   Canvas canvas(Round(w * kScale), Round(h * kScale));
   const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   dc.Fill({0, 0, w, h}, light ? Rgb(0xd8dce0) : Rgb(0x14161a), 0, light ? Rgb(0xd8dce0) : Rgb(0x14161a));
-  const cards::Hints hints = cards::CardHints(info, info.monsters, false);
   for (int k = 0; k < 2; ++k) {
+    const std::string& notes = k == 0 ? notes1 : notes2;
     const int pw = k == 0 ? w1 : w2, ph = k == 0 ? h1 : h2;
     Canvas tip(Round(pw * kScale), Round(ph * kScale));
     const Dc tdc(tip, *painter, t, bd::uishot::RunMirrored());
