@@ -17,6 +17,7 @@
 #include "clientapp/callbacks.h"
 #include "clientapp/controller_test_support.h"
 #include "clientapp/tick.h"
+#include "i18n/i18n.h"
 #include "iconbar/geometry.h"
 #include "market/tab.h"
 #include "news/tab.h"
@@ -278,6 +279,12 @@ bool ShownOf(platform::sim::SimPlatform& sim, std::string_view className) {
 // status bar; when the game moves they follow it, still clear of the others.
 TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
   if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  // The Arabic case's client makes Arabic the program's language: the tests
+  // after this one in the same program start in the language they found.
+  struct KeepLanguage {
+    std::string was = i18n::Lang();
+    ~KeepLanguage() { i18n::Set(was); }
+  } keepLanguage;
   struct Large {
     widget::Control open;
     std::string_view className;

@@ -248,9 +248,13 @@ TEST_F(Win32Desktop, WindowUnderPoint) {
     gs.title = L"Game";
     gs.r = Rect::XYWH(0, 0, 200, 200);
     Win game(gs);
+    // The overlay is topmost, as ours are: a window of the normal band may
+    // end above another, active or not, after the window system restacks it
+    // (Wine, under load, put the game back above the overlay it was created
+    // under, and the point hit the game, rightly).
     WinSetup os;
     os.title = L"Overlay";
-    os.ex = c.ex;
+    os.ex = c.ex | WS_EX_TOPMOST;
     os.style = WS_POPUP | (c.hidden ? 0 : WS_VISIBLE);
     Win overlay(os);
     if (c.alpha >= 0) {
