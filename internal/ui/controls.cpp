@@ -83,7 +83,14 @@ void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool h
 
 void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot) {
   const Theme& t = T(dc);
-  dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], Font::kBody);
+  // A label the language makes longer than its room ("In Infobereich
+  // minimieren" in a half row) is set in a smaller face before it is cut.
+  Font font = Font::kBody;
+  for (Font f : {Font::kBody, Font::kSmall, Font::kTiny}) {
+    font = f;
+    if (TextW(dc, label, f) <= r.w - 50) break;
+  }
+  dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], font);
   const Colour track = on ? t[kAccent] : t[kLine];
   dc.Fill({r.x + r.w - 38, r.y + 3, 38, 18}, track, 18, track);
   // The light theme's text colour is as dark as its accent: an on knob
