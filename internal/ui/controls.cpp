@@ -81,16 +81,23 @@ void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool h
   dc.Text(label, r, t[kText], Font::kSmall, kAlignCenter);
 }
 
+namespace {
+
+// LabelFace is the face of a switch's or a check box's label: the body
+// face, or a smaller one where the language makes the label longer than
+// its room ("In Infobereich minimieren" in a half row), before it is cut.
+Font LabelFace(const Dc& dc, std::string_view label, int room) {
+  for (Font f : {Font::kBody, Font::kSmall}) {
+    if (TextW(dc, label, f) <= room) return f;
+  }
+  return Font::kTiny;
+}
+
+}  // namespace
+
 void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot) {
   const Theme& t = T(dc);
-  // A label the language makes longer than its room ("In Infobereich
-  // minimieren" in a half row) is set in a smaller face before it is cut.
-  Font font = Font::kBody;
-  for (Font f : {Font::kBody, Font::kSmall, Font::kTiny}) {
-    font = f;
-    if (TextW(dc, label, f) <= r.w - 50) break;
-  }
-  dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], font);
+  dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], LabelFace(dc, label, r.w - 50));
   const Colour track = on ? t[kAccent] : t[kLine];
   dc.Fill({r.x + r.w - 38, r.y + 3, 38, 18}, track, 18, track);
   // The light theme's text colour is as dark as its accent: an on knob
@@ -109,7 +116,7 @@ void Checkbox(const Dc& dc, Rect r, std::string_view label, bool checked, bool d
   } else {
     dc.Fill(box, t[kBg], 4, ink);
   }
-  dc.Text(label, {r.x + 20, r.y, r.w - 20, r.h}, ink, Font::kBody);
+  dc.Text(label, {r.x + 20, r.y, r.w - 20, r.h}, ink, LabelFace(dc, label, r.w - 20));
 }
 
 void TextBox(const Dc& dc, Rect r, std::string_view shown, bool typing, bool hot) {
