@@ -349,6 +349,94 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
   }
 }
 
+// With the Market and the world map open over an unchanged game, no window
+// draws itself whole again and the Market presents nothing; what still
+// changes is still drawn, and only its part: the EXP Meter window's clock
+// (every second), the world map's blinking "Current map" dot when the map
+// shows the player's island.
+TEST(QuietWindows, AnUnchangedGameWithTheMarketAndTheMapOpenRedrawsNoWindowWhole) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  (void)rig.addGame();
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  for (const auto& [open, className] : {std::pair{market::tab::kOpen, std::string_view{"BrannockdaleMarket"}},
+                                        std::pair{worldmap::travel::kOpen, worldmap::kWorldMapClass}}) {
+    client.Click(open);
+    for (int i = 0; i < 20 && !ShownOf(rig.sim, className); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    ASSERT_TRUE(ShownOf(rig.sim, className)) << className << " never opened";
+  }
+  // What the first readings and the openings changed settles.
+  for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+
+  (void)platform::TakeCounts();
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  const std::vector<platform::WindowCount> counts = platform::TakeCounts();
+  ASSERT_TRUE(ShownOf(rig.sim, "BrannockdaleMarket")) << "the Market closed";
+  ASSERT_TRUE(ShownOf(rig.sim, worldmap::kWorldMapClass)) << "the world map closed";
+  bool clock = false;
+  for (const platform::WindowCount& c : counts) {
+    EXPECT_EQ(c.paints, 0) << c.title << " drew itself whole again\n" << Described(counts);
+    auto info = rig.sim.SimDesktop().Window(c.window);
+    const std::string className = info ? info->className : "";
+    if (className == "BrannockdaleMarket") {
+      EXPECT_EQ(c.parts + c.presents, 0) << "the Market drew or was shown again\n" << Described(counts);
+    } else if (className == worldmap::kWorldMapClass) {
+      // The dot's square, about twice a second, never more of the map.
+      EXPECT_LE(c.parts, 2 * 20 + 1) << Described(counts);
+      EXPECT_LE(c.pixels, c.presents * 16 * 16) << "more than the dot's square was sent\n" << Described(counts);
+    } else if (c.title == "Brannockdale Vistrel") {
+      EXPECT_EQ(c.parts + c.presents, 0) << "the monsters window drew again\n" << Described(counts);
+    } else if (c.title == "Brannockdale") {
+      EXPECT_LE(c.parts, 20) << Described(counts);
+    } else if (c.title == "Brannockdale EXP Meter") {
+      EXPECT_LE(c.parts, 2 * 20) << Described(counts);
+      clock = c.presents > 0;
+    } else {
+      EXPECT_EQ(c.parts + c.presents, 0) << c.title << " drew again\n" << Described(counts);
+    }
+  }
+  EXPECT_TRUE(clock) << "the EXP Meter window's clock was not drawn as it ran\n" << Described(counts);
+}
+
+// What's New opening by itself at a start, before the game is found (the
+// widget stands where the screen leaves it room): once the game shows, it is
+// placed over the game where none of our windows lies, off the game's
+// minimap and status bar, and it follows the game as it moves.
+TEST(QuietWindows, WhatsNewOpenedBeforeTheGameIsFoundGoesOverItWhereNoneOfOursLies) {
+  if (!std::filesystem::exists(testing::kTessdata / "eng.traineddata")) GTEST_SKIP() << "no Tesseract data";
+  Rig rig;
+  rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
+  std::ofstream(rig.dir / "widget.json") << R"({"marketButton": true, "travelButton": true})";
+  Running client(rig);
+  ASSERT_NO_FATAL_FAILURE(client.Start());
+  for (int i = 0; i < 4 && !ShownOf(rig.sim, news::kNewsClass); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  if (!ShownOf(rig.sim, news::kNewsClass)) client.Click(news::tab::kNewsOpen);
+  for (int i = 0; i < 20 && !ShownOf(rig.sim, news::kNewsClass); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(ShownOf(rig.sim, news::kNewsClass)) << "What's New never opened";
+  const platform::Handle game = rig.addGame();
+  for (int i = 0; i < 40 && !client.MonstersShown(); ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+  ASSERT_TRUE(client.MonstersShown()) << "the monsters window never showed beside the game";
+  const platform::Rect screen = rig.sim.SimDesktop().ScreenBounds();
+  const platform::Rect was = rig.sim.SimDesktop().Window(game)->window;
+  for (const platform::Point to : {platform::Point{0, 0}, platform::Point{300, 120}, platform::Point{554, 312}}) {
+    SCOPED_TRACE(fmt::format("the game at {},{}", to.x, to.y));
+    ASSERT_TRUE(rig.sim.SimDesktop().Move(game, was.Translate(to.x - was.x0, to.y - was.y0)));
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(client.Tick());
+    const auto ours = Ours(rig.sim, game);
+    EXPECT_EQ(Overlapping(ours, screen), "") << Listed(ours);
+    const platform::Rect inside = rig.sim.SimDesktop().Window(game)->client;
+    EXPECT_EQ(OnHud(ours, inside), "") << Listed(ours);
+    const auto news = std::ranges::find(ours, std::string(news::kNewsClass), &platform::WindowInfo::className);
+    ASSERT_NE(news, ours.end()) << "What's New closed\n" << Listed(ours);
+    EXPECT_TRUE(inside.Contains({(news->window.x0 + news->window.x1) / 2, (news->window.y0 + news->window.y1) / 2}))
+        << "What's New stayed away from the game\n" << Listed(ours);
+  }
+}
+
 // Windows a player opens from the widget and its buttons beside the game
 // (the inbox from the bell, beside the monsters window, the EXP Meter
 // window and the buttons): each lands off the others, inside the screen

@@ -382,7 +382,7 @@ void PlugMessages(const Shared& st) {
       if (st->win) st->win->DrawNow();
     });
     for (uint32_t n : {widget::kAppGameAway, widget::kAppStage, widget::kAppOutside, widget::kAppImported,
-                       widget::kAppHeight, widget::kAppLanguage, widget::kAppBroughtBack}) {
+                       widget::kAppHeight, widget::kAppLanguage, widget::kAppBroughtBack, widget::kAppWidgetMoved}) {
       t.OnApp(n, "EXP meter window and clock follow", [st] {
         st->SyncWin();
         if (st->clock) st->clock->Sync();

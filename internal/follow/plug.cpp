@@ -143,9 +143,12 @@ void Info(std::string_view line) { applog::Logf("{}", line); }
 // an input-only window (the backdrop that takes the clicks on the game) is
 // none of them: it belongs right above the game, under our other windows,
 // where its feature puts it, and raised over them it would take their clicks.
-// Nor is a click-through window over all of the game (the Shades veil): it
-// lies right above the game too, and raised over our windows it would dim
-// them.
+// Nor is a click-through window the game owns or one over all of the game
+// (the Shades veil): it lies right above the game too, and raised over our
+// windows it would dim them (lifted into their band, it stayed there). The
+// game's own is told by its owner, not by its place: a window just shown
+// stands where the window manager framed it until the window manager has
+// moved it where it was asked (at 0,0 under openbox for a moment).
 std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking& stacking, platform::Handle widget,
                                        platform::Handle game) {
   std::vector<platform::Handle> shown = stacking.Shown();
@@ -163,6 +166,7 @@ std::vector<platform::Handle> OwnShown(platform::Platform& p, const ui::Stacking
     if (ordered.contains(*it)) continue;
     auto info = p.Desktop().Window(*it);
     if (!info || info->pid != self || !info->visible || info->minimized || info->style.inputOnly) continue;
+    if (info->style.transparent && game != platform::Handle::kNone && info->owner == game) continue;
     if (info->style.transparent && !gameRect.Empty() && info->window.Intersect(gameRect) == gameRect) continue;
     shown.push_back(*it);
   }

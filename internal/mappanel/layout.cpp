@@ -20,9 +20,17 @@ bool Holds(const gfx::Rect& r, int x, int y) { return r.x <= x && x < r.x + r.w 
 
 }  // namespace
 
-PanelLayout LayoutPanel(int x, int y, int w, int h) {
+PanelLayout LayoutPanel(int x, int y, int w, int h, int monCount, int itemCount) {
   PanelLayout l;
-  const int monH = std::max(0, (h - kChrome) / 2);
+  const int both = std::max(0, h - kChrome);
+  int monH = both / 2;
+  const int needMon = monCount < 0 ? monH : std::max(1, monCount) * kLineH;
+  const int needItem = itemCount < 0 ? both - monH : std::max(1, itemCount) * kLineH;
+  if (needMon < monH) {
+    monH = needMon;
+  } else if (needItem < both - monH) {
+    monH = std::min(needMon, both - needItem);
+  }
   const int itemH = h - kChrome - monH;
   l.panel = {x, y, w, h};
   l.close = {x + w - 32, y + 6, 26, 22};

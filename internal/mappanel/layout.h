@@ -29,8 +29,12 @@ struct PanelLayout {
 img::Rect PanelLineRect(img::Rect window, int srcY, int top, int scroll, int rows, int rowH, int first, int last,
                         double scale);
 
-// LayoutPanel lays out a panel at (x, y) of w × h.
-PanelLayout LayoutPanel(int x, int y, int w, int h);
+// LayoutPanel lays out a panel at (x, y) of w × h: the two lists share the
+// height equally. Given how many lines each list holds (a count below 0:
+// not known), a list shorter than its half takes only its lines (one at
+// the least, for its note) and leaves the rest to the other, so that no
+// empty band lies under it while the other scrolls.
+PanelLayout LayoutPanel(int x, int y, int w, int h, int monCount = -1, int itemCount = -1);
 // PanelWidth is the panel's width for the right side's stored width.
 int PanelWidth(int stored);
 

@@ -38,6 +38,36 @@ TEST(PanelLayout, Heights) {
   }
 }
 
+// Told the lists' lines, a list shorter than its half keeps only what it
+// needs (a line at the least) and the other takes the rest; two long lists
+// share equally, as unknown ones do.
+TEST(PanelLayout, AShortListLeavesItsRoomToTheOther) {
+  struct Case {
+    const char* what;
+    int monCount, itemCount;
+    int monH, itemListH;
+  };
+  // 400 high: 312 for both lists, 156 each.
+  const Case cases[] = {
+      {"unknown", -1, -1, 156, 156},
+      {"both long", 9, 20, 156, 156},
+      {"three monsters, many items", 3, 20, 90, 222},
+      {"no monster: one line for the note", 0, 20, 30, 282},
+      {"many monsters, two items", 20, 2, 252, 60},
+      {"many monsters, two items, the monsters need less", 7, 2, 210, 102},
+      {"both short", 3, 2, 90, 222},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PanelLayout l = LayoutPanel(0, 0, 300, 400, c.monCount, c.itemCount);
+    EXPECT_EQ(l.monList.h, c.monH);
+    EXPECT_EQ(l.itemBar.y, 58 + c.monH);
+    EXPECT_EQ(l.itemList.y, 82 + c.monH);
+    EXPECT_EQ(l.itemList.h, c.itemListH);
+    EXPECT_EQ(l.itemList.y + l.itemList.h, 394) << "the item list reaches the panel's foot";
+  }
+}
+
 TEST(PanelLayout, Buttons) {
   const PanelLayout l = LayoutPanel(0, 0, 300, 400);
   EXPECT_EQ(l.close, (gfx::Rect{268, 6, 26, 22}));

@@ -83,7 +83,12 @@ WorldPanel PanelView::Shown() const {
 
 int PanelView::Width() const { return PanelWidth(static_cast<int>(Settings().Get(kMapRightW))); }
 
-PanelLayout PanelView::Layout() const { return LayoutPanel(0, 0, Width(), o_.height ? o_.height() : 0); }
+PanelLayout PanelView::Layout() const {
+  // Laid out for the lines shown, as the panel is drawn (windows.cpp).
+  const PanelLines lines = Lines(Shown());
+  return LayoutPanel(0, 0, Width(), o_.height ? o_.height() : 0, static_cast<int>(lines.monsters.size()),
+                     static_cast<int>(lines.items.size()));
+}
 
 PanelLines PanelView::Lines(const WorldPanel& p) const {
   const settingsfile::Settings s = Settings();

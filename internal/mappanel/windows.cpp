@@ -35,7 +35,10 @@ MapPanelWindows::MapPanelWindows(platform::Platform& p, Options o) : p_(p), o_(s
   SideWindows::Content& right = s.content[kSideRight];
   right.draw = [this](const gfx::Dc& dc, int w, int h) {
     int mon = view_->MonScroll(), item = view_->ItemScroll();
-    DrawWorldPanel(dc, SceneOf(*view_, view_->Shown()), LayoutPanel(0, 0, w, h), mon, item);
+    const PanelScene scene = SceneOf(*view_, view_->Shown());
+    DrawWorldPanel(dc, scene, LayoutPanel(0, 0, w, h, static_cast<int>(scene.lines.monsters.size()),
+                                          static_cast<int>(scene.lines.items.size())),
+                   mon, item);
     view_->MonScroll() = mon;
     view_->ItemScroll() = item;
   };

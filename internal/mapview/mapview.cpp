@@ -76,6 +76,14 @@ ZoomedLayout WithZoom(const MapViewLayout& l, int panX, int panY, double zoom) {
   return out;
 }
 
+double FillZoom(const MapViewLayout& l) {
+  if (l.fit.w <= 0 || l.fit.h <= 0 || l.body.w <= 0 || l.body.h <= 0) return kViewZoomMin;
+  const double s = std::max(static_cast<double>(l.body.w) / l.fit.w, static_cast<double>(l.body.h) / l.fit.h);
+  // Up to the next hundredth, so that the rounded size never falls a pixel
+  // short of the body.
+  return std::clamp(std::ceil(s * 100 - 1e-9) / 100, kViewZoomMin, kViewZoomMax);
+}
+
 gfx::Point ZoomedAt(const MapViewLayout& l, int x, int y, double zoom) {
   const double z = ViewZoomOf(zoom);
   const double W = l.fit.w * z, H = l.fit.h * z;

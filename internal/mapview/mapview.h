@@ -88,6 +88,10 @@ struct ZoomedLayout {
 // picture wider than the body pans up to half its overflow either way, one
 // that fits is centred and keeps no pan.
 ZoomedLayout WithZoom(const MapViewLayout& l, int panX, int panY, double zoom);
+// FillZoom is the zoom at which the fitted picture fills the whole body
+// (the overflow pans), within 1..3: a picture of another shape than the
+// body leaves no empty bands beside it. 1 without a picture.
+double FillZoom(const MapViewLayout& l);
 // ZoomedAt is the pan that keeps the picture's point under (x, y) where it
 // is at the new zoom; unclamped, the next WithZoom clamps it.
 gfx::Point ZoomedAt(const MapViewLayout& l, int x, int y, double zoom);

@@ -141,6 +141,32 @@ TEST(MapViewTest, ZoomClampsThePan) {
   }
 }
 
+TEST(MapViewTest, TheFillZoomLeavesNoBandBesideThePicture) {
+  struct Case {
+    const char* name;
+    int picW, picH;
+    double want;
+  };
+  // The body is 892 × 566.
+  const Case cases[] = {
+      {"wider than the body: fills its height", 800, 400, 1.27},
+      {"taller than the body: fills its width", 400, 600, 2.37},
+      {"the body's own shape", 892, 566, 1},
+      {"far wider: no more than 3", 3000, 100, 3},
+      {"no picture", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MapViewLayout base = LayoutMapView(0, 0, 900, 600, c.picW, c.picH);
+    EXPECT_DOUBLE_EQ(FillZoom(base), c.want);
+    const Rect pic = WithZoom(base, 0, 0, FillZoom(base)).layout.pic;
+    if (c.want < 3) {
+      EXPECT_EQ(ShowRect(Visible(WithZoom(base, 0, 0, FillZoom(base)).layout)), ShowRect(base.body))
+          << "the picture " << ShowRect(pic) << " covers the body";
+    }
+  }
+}
+
 TEST(MapViewTest, ZoomKeepsThePointUnderTheMouse) {
   const MapViewLayout base = LayoutMapView(0, 0, 900, 600, 800, 400);
   struct Case {

@@ -12,7 +12,7 @@ using gfx::Round;
 
 void ResetViewZoom(MapViewUI& ui) {
   ui.hover = {};
-  ui.zoom = 1;
+  ui.zoom = 0;
   ui.panX = ui.panY = 0;
   ui.navHover = false;
 }
@@ -41,8 +41,10 @@ MapViewLayout MapViewNow(Rect stage, const ViewPanel& panel, int64_t marks, View
   MapViewLayout l = offers.nav || offers.stats ? LayoutMapViewBar(stage.x, stage.y, stage.w, stage.h, d.w, d.h)
                                                : LayoutMapView(stage.x, stage.y, stage.w, stage.h, d.w, d.h);
   l.marks = marks;
-  if (!(ui.zoom > 0)) ui.zoom = 1;
-  const ZoomedLayout z = WithZoom(l, ui.panX, ui.panY, ui.zoom);
+  // A fresh view fills its body with the picture once the picture is
+  // known; until then it lays out at 1.
+  if (!(ui.zoom > 0) && d.w > 0 && d.h > 0) ui.zoom = FillZoom(l);
+  const ZoomedLayout z = WithZoom(l, ui.panX, ui.panY, ui.zoom > 0 ? ui.zoom : kViewZoomMin);
   ui.panX = z.panX;
   ui.panY = z.panY;
   l = z.layout;

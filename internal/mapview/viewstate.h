@@ -39,7 +39,7 @@ struct ViewIcon {
 // MapViewUI is the view's state in the world map window.
 struct MapViewUI {
   ViewMark hover{};       // lit from the picture or from the list
-  double zoom = 1;        // 1 to 3; 0 counts as 1
+  double zoom = 1;        // 1 to 3; 0: the zoom that fills the body, once known
   int panX = 0, panY = 0;  // clamped by every layout
   bool navHover = false;
   int npcScroll = 0, portalScroll = 0;  // the list's first rows
@@ -85,8 +85,9 @@ struct MapViewHooks {
   std::function<void(const std::vector<std::string>& names)> askPictures{};
 };
 
-// ResetViewZoom is a fresh view: no mark lit, zoom 1, no pan, Navigate
-// not hovered.
+// ResetViewZoom is a fresh view: no mark lit, the zoom that fills the body
+// (0 until the picture is known, see MapViewNow), no pan, Navigate not
+// hovered.
 void ResetViewZoom(MapViewUI& ui);
 
 // ShownPanel is the panel the view shows for chosen: the stored one when it

@@ -295,7 +295,7 @@ void DrawListingsTab(const Dc& dc, Scene& sc) {
   MkButton(dc, sc, kPrev, "\u2039 Previous", false, sc.page > 1);
   dc.Text(i18n::F("Page {n}", {"n", std::to_string(std::max(sc.page, 1))}),
           {RightEdge(prev), prev.y, next.x - RightEdge(prev), prev.h}, t[gfx::kText], Font::kScTiny, gfx::kAlignCenter);
-  MkButton(dc, sc, kNext, "Next \u203A", false, !sc.info.page.next.empty());
+  MkButton(dc, sc, kNext, "Next \u203A", false, sc.info.NextOffered());
   const int n = static_cast<int>(sc.info.page.items.size());
   const int shown = cards ? l.cardCols * l.cardRows : l.listRows;
   const std::string range = RangeText(n, *sc.first, shown);
@@ -372,11 +372,12 @@ void DrawWhere(const Dc& dc, Rect r, Font font, const protocol::MarketListing& i
   const Where w = PlaceWhere(r.w, ch.empty() ? 0 : ui::TextW(dc, ch, font));
   if (w.chW > 0) dc.Text(ch, {r.x + w.chX, r.y, w.chW, r.h}, t[gfx::kPink], font, gfx::kAlignRight);
   const i18n::Verbatim asIs;  // the map's own name
-  // A room that holds less than a few letters and the ellipsis shows no
-  // name rather than a lone dot after the bonuses (the tip names the map).
+  // A room that holds less than a word or so and the ellipsis shows no
+  // name rather than a stub ("Fre…") after the bonuses (the tip names the
+  // map).
   const gfx::Seg name[] = {{it.mapName, gfx::kSegText}};
   const int nameW = static_cast<int>(std::ceil(dc.Width(name, font) / dc.Scale()));
-  if (nameW > w.mapW && w.mapW < 4 * ui::TextW(dc, "\u2026", font)) return;
+  if (nameW > w.mapW && w.mapW < 8 * ui::TextW(dc, "\u2026", font)) return;
   dc.Text(it.mapName, {r.x, r.y, w.mapW, r.h}, t[gfx::kDim], font, gfx::kAlignLeft | gfx::kAlignCut);
 }
 

@@ -748,8 +748,22 @@ void MarketFeature::controllerFace(Face& f, Plugged& st) {
   widget::Widget& w = st.w;
   // The window part reaches its own controller directly; the UI thread
   // starts after Start made it.
-  f.opened = [this](bool open) {
+  f.opened = [this, p](bool open) {
     open_ = open;
+    // Closed while it holds the keyboard (its search field took it for
+    // typing; a click on the game closed it through the backdrop): the
+    // keyboard goes back to the game, or no window would keep it once the
+    // Market is gone (openbox left it with ours).
+    if (!open) {
+      platform::Platform& plat = p->w.platform();
+      const platform::Handle game = p->face.GameWindow();
+      if (game != platform::Handle::kNone && p->hwnd != platform::Handle::kNone &&
+          plat.Desktop().Foreground() == p->hwnd) {
+        if (auto info = plat.Desktop().Window(game); info && info->visible && !info->minimized) {
+          (void)plat.Input().SetForeground(game);
+        }
+      }
+    }
     if (controller_) controller_->Opened(open);
     for (const auto& watch : openedWatch_) watch(open);
     // The backdrop under the windows over the game follows.

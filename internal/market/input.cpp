@@ -334,7 +334,7 @@ void Window::Click(int x, int y) {
       }
       break;
     case kNext:
-      if (!info.page.next.empty()) {
+      if (info.NextOffered()) {
         before_.push_back(cursor_);
         cursor_ = info.page.next;
         ++page_;

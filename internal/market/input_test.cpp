@@ -396,6 +396,17 @@ TEST(MarketInput, PagingWithAStackOfCursors) {
   EXPECT_EQ(d.win->PageNumber(), 1);
   EXPECT_EQ(d.asked.size(), answered);
   EXPECT_GE(answered, before);
+  // A page without listings (failed, here) has nothing after it, whatever
+  // cursor it still carries.
+  info.page.next = "c9";
+  info.page.items.clear();
+  info.err = true;
+  d.box.SetMarket(info);
+  d.win->Answered();
+  EXPECT_FALSE(info.NextOffered());
+  d.Click(kNext);
+  EXPECT_EQ(d.win->PageNumber(), 1);
+  EXPECT_EQ(d.asked.size(), answered);
 }
 
 TEST(MarketInput, SuggestionsAndPicks) {

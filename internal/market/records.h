@@ -35,6 +35,9 @@ struct Info {
   bool err = false;
   bool live = false;  // the page came from a live check
   std::string note;   // English; empty for none
+  // NextOffered: the page names a next one and holds listings itself (a page
+  // without listings, failed or empty, has nothing to go on to).
+  bool NextOffered() const { return !page.next.empty() && !page.items.empty(); }
 };
 
 // ItemInfo is the item panel's item with its market history.

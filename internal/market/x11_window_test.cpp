@@ -122,22 +122,35 @@ TEST(MarketX11, OpensAndTakesARealClickAndTypedLetters) {
   fs::remove_all(dir);
 }
 
-// Under xfwm4 with its compositor, beside a game that has the keyboard: a
-// real click on the search field takes the keyboard for typing, and a real
-// click on the game after typing leaves the game the active window with the
-// keyboard (the Market's typing watch hands it back, as the world search's
-// does), not a desktop where no window has it.
-TEST(MarketX11, AClickOnTheGameAfterTypingLeavesTheGameFocusedUnderXfwm4) {
-  if (!Server::Available() || !Server::Available(Wm::kXfwm4, Cm::kWmOwn)) {
-    GTEST_SKIP() << "Xvfb or xfwm4 is missing (scripts/setup installs them)";
+// Beside a game that has the keyboard, a real click on the search field
+// takes the keyboard for typing, and after typing the game gets it back,
+// the active window with the keyboard, not a desktop where no window has it
+// nor a window of ours: under xfwm4 with its compositor a real click on the
+// game beside the Market (the Market's typing watch hands it back, as the
+// world search's does); under openbox with picom a click on the game that
+// closes the Market (through the world map's backdrop, which tells the
+// Market the game was clicked: openbox left the keyboard with ours).
+struct Leaving {
+  const char* name;
+  Wm wm;
+  Cm cm;
+  bool closes;  // the click on the game closes the Market
+};
+
+class TypingX11 : public ::testing::TestWithParam<Leaving> {};
+
+TEST_P(TypingX11, AClickOnTheGameAfterTypingLeavesTheGameFocused) {
+  const Leaving& c = GetParam();
+  if (!Server::Available() || !Server::Available(c.wm, c.cm)) {
+    GTEST_SKIP() << "Xvfb or the window manager is missing (scripts/setup installs them)";
   }
-  Server server(Wm::kXfwm4, Cm::kWmOwn);
-  ASSERT_TRUE(server.Up()) << "xfwm4 did not start";
+  Server server(c.wm, c.cm);
+  ASSERT_TRUE(server.Up()) << "the window manager did not start";
   auto opened = x11::X11Platform::Open(server.display());
   ASSERT_TRUE(opened.has_value()) << opened.error().Message();
   x11::X11Platform& p = **opened;
   platform::ScopedPlatform scope(p);
-  const fs::path dir = fs::temp_directory_path() / ("market-xfwm4-" + std::to_string(bd::ProcessId()));
+  const fs::path dir = fs::temp_directory_path() / fmt::format("market-typing-{}-{}", c.name, bd::ProcessId());
   fs::remove_all(dir);
   fs::create_directories(dir);
   x11::testing::Foreign other(server.display());
@@ -187,18 +200,24 @@ TEST(MarketX11, AClickOnTheGameAfterTypingLeavesTheGameFocusedUnderXfwm4) {
       << "the search field did not take the keys";
   ASSERT_EQ(x11::testing::Run({"xdotool", "type", "--delay", "30", "re"}, server.display()), 0);
   EXPECT_TRUE(Searched(api, "re")) << "the typed letters were not searched";
-  // The player clicks the game beside the Market.
-  std::optional<platform::Point> free;
-  for (int gy = 60; gy < 700 && !free; gy += 40) {
-    for (int gx = 20; gx < 900 && !free; gx += 40) {
-      if (p.Desktop().WindowAt({gx, gy}).root == static_cast<platform::Handle>(game)) free = platform::Point{gx, gy};
+  if (c.closes) {
+    // The backdrop takes the click (the game never sees it) and tells it.
+    m.Hear({.news = feature::News::kGameClicked});
+    EXPECT_TRUE(WaitFor([&] { return !m.IsOpen(); })) << "the click on the game left the Market open";
+  } else {
+    // The player clicks the game beside the Market.
+    std::optional<platform::Point> free;
+    for (int gy = 60; gy < 700 && !free; gy += 40) {
+      for (int gx = 20; gx < 900 && !free; gx += 40) {
+        if (p.Desktop().WindowAt({gx, gy}).root == static_cast<platform::Handle>(game)) free = platform::Point{gx, gy};
+      }
     }
+    ASSERT_TRUE(free.has_value()) << "our windows cover the whole game";
+    ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(free->x), std::to_string(free->y),
+                                 "click", "1"},
+                                server.display()),
+              0);
   }
-  ASSERT_TRUE(free.has_value()) << "our windows cover the whole game";
-  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(free->x), std::to_string(free->y),
-                               "click", "1"},
-                              server.display()),
-            0);
   EXPECT_TRUE(WaitFor([&] { return other.Active() == game && other.Focused() == game; }))
       << "after the click on the game the active window is " << other.Active() << " and the keyboard "
       << other.Focused() << ", not the game " << game;
@@ -209,6 +228,11 @@ TEST(MarketX11, AClickOnTheGameAfterTypingLeavesTheGameFocusedUnderXfwm4) {
   host.Wait();
   fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TypingX11,
+                         ::testing::Values(Leaving{"xfwm4", Wm::kXfwm4, Cm::kWmOwn, false},
+                                           Leaving{"openbox_picom_closing", Wm::kOpenbox, Cm::kPicom, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The floating button on the X desktop: it shows beside the widget, and a
 // real click on it opens the Market.

@@ -81,4 +81,28 @@ Rect ChangedPart(const Bitmap& before, const Bitmap& after, Rect within) {
   return Rect{x0, y0, x1, y1};
 }
 
+std::optional<size_t> NotPremultiplied(const Bitmap& b, Rect part) {
+  part = part.Intersect(Rect::XYWH(0, 0, b.width, b.height));
+  if (part.Empty() || b.bgra.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height) * 4) return {};
+  const size_t row = static_cast<size_t>(b.width);
+  for (int y = part.y0; y < part.y1; ++y) {
+    const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * row + static_cast<size_t>(part.x0)) * 4];
+    const size_t n = static_cast<size_t>(part.Dx());
+    // A row is first looked at without a branch per pixel (the compiler
+    // makes it a vector loop); only a row with a fault is walked for it.
+    unsigned bad = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t a = p[i * 4 + 3];
+      bad |= static_cast<unsigned>(p[i * 4] > a) | static_cast<unsigned>(p[i * 4 + 1] > a) |
+             static_cast<unsigned>(p[i * 4 + 2] > a);
+    }
+    if (bad == 0) continue;
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* q = p + i * 4;
+      if (q[0] > q[3] || q[1] > q[3] || q[2] > q[3]) return static_cast<size_t>(y) * row + part.x0 + i;
+    }
+  }
+  return {};
+}
+
 }  // namespace bd::platform

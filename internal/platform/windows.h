@@ -326,4 +326,10 @@ Rect ChangedPart(const Bitmap& before, const Bitmap& after);
 // after); what lies outside it counts as equal.
 Rect ChangedPart(const Bitmap& before, const Bitmap& after, Rect within);
 
+// NotPremultiplied is the index of the first pixel within part (clipped to
+// b) whose colour stands above its alpha, which no premultiplied picture
+// holds; nothing when every pixel there is premultiplied. Backends refuse
+// such a picture.
+std::optional<size_t> NotPremultiplied(const Bitmap& b, Rect part);
+
 }  // namespace bd::platform

@@ -1,5 +1,7 @@
 #include "quests/list.h"
 
+#include <utility>
+
 #include "applog/log.h"
 #include "base/files.h"
 #include "base/timefmt.h"
@@ -60,7 +62,13 @@ QuestList::Kept QuestList::List(WallTime now, bool opening, ListDone done) {
   const std::chrono::seconds interval =
       data_.quests.empty() ? kEmptyEvery : (opening ? std::chrono::seconds(kOpenEvery) : std::chrono::seconds(kIdleEvery));
   const bool due = !asking_ && (now - checked_ >= interval || (!rev_.empty() && rev_ != data_.dataRev));
-  if (due) asking_ = true;
+  if (due) {
+    asking_ = true;
+  } else if (asking_ && done) {
+    // The window opened while the start's request is on its way: it hears
+    // of that answer, or it would never see the list it brings.
+    waiting_.push_back(std::move(done));
+  }
   Kept kept{data_.quests, data_.areas};
   std::string ver = data_.ver, rev = rev_;
   lock.unlock();
@@ -86,6 +94,7 @@ void QuestList::Ask(const ctl::Client& client, WallTime start, std::chrono::seco
   if (!rev.empty()) data_.dataRev = rev;
   if (!got) {
     asking_ = false;
+    const std::vector<ListDone> waiting = std::exchange(waiting_, {});
     applog::Logf("client: quests: {}", got.error());
     failed_ = true;
     // Due again 60 s after this request started, with the same interval.
@@ -94,6 +103,7 @@ void QuestList::Ask(const ctl::Client& client, WallTime start, std::chrono::seco
     Kept kept{data_.quests, data_.areas};
     lock.unlock();
     if (done) done(kept.quests, kept.areas);
+    for (const ListDone& d : waiting) d(kept.quests, kept.areas);
     return;
   }
   failed_ = false;
@@ -112,10 +122,13 @@ void QuestList::Ask(const ctl::Client& client, WallTime start, std::chrono::seco
   Save(bytes);
   lock.lock();
   asking_ = false;
+  const std::vector<ListDone> waiting = std::exchange(waiting_, {});
   const bool tell = replaced || data_.quests.empty();
   Kept kept{data_.quests, data_.areas};
   lock.unlock();
-  if (tell && done) done(kept.quests, kept.areas);
+  if (!tell) return;
+  if (done) done(kept.quests, kept.areas);
+  for (const ListDone& d : waiting) d(kept.quests, kept.areas);
 }
 
 void QuestList::Save(const std::string& bytes) {

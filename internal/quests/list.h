@@ -78,7 +78,8 @@ class QuestList : public std::enable_shared_from_this<QuestList> {
   };
   // List gives the kept list at once and, when it is due, asks the server
   // on the task "quests"; done (may be empty) hears of a replaced list, or of
-  // any answer while the list is empty, and of every failure.
+  // any answer while the list is empty, and of every failure. While a request
+  // is on its way already, done hears of its answer the same way.
   Kept List(WallTime now, bool opening, ListDone done);
   // Current is the kept list as it stands, asking nothing.
   Kept Current();
@@ -110,6 +111,7 @@ class QuestList : public std::enable_shared_from_this<QuestList> {
   mutable std::mutex mu_;
   bool loaded_ = false;
   bool asking_ = false;
+  std::vector<ListDone> waiting_;  // those who asked while a request was on its way
   bool failed_ = false;
   bool answered_ = false;
   std::string rev_;

@@ -177,6 +177,35 @@ TEST(QuestList, OneListRequestAtATimeAndNoneWithoutAServer) {
   EXPECT_EQ(f.Asked(), 1u);
 }
 
+// The window opening while the start's request is on its way hears of the
+// list that request brings (it used to hear of nothing and showed an empty
+// list until the next request, minutes later), and of its failure.
+TEST(QuestList, OneAskingWhileARequestIsOnItsWayHearsOfItsAnswer) {
+  for (const int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    ListFixture f;
+    testing::Gate gate;
+    f.server.Handle("GET", "/api/kb/quests", [&](const testkit::Request&) {
+      gate.Pass();
+      return Answer::JSON(R"({"ver":"v1","quests":[{"id":"1","name":"Harbour Lights"}]})", status);
+    });
+    std::atomic<int> first{0}, opening{0};
+    std::atomic<size_t> seen{0};
+    f.list->List(kT0, false, [&](const std::vector<Entry>&, const std::vector<Area>&) { ++first; });
+    ASSERT_TRUE(testkit::Soon([&] { return gate.Waiting(1); }));
+    f.list->List(kT0 + 1s, true, [&](const std::vector<Entry>& list, const std::vector<Area>&) {
+      seen = list.size();
+      ++opening;
+    });
+    gate.Open();
+    f.host.Wait();
+    EXPECT_EQ(f.Asked(), 1u);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(opening, 1) << "the one that asked meanwhile heard nothing";
+    EXPECT_EQ(seen, status == 200 ? 1u : 0u);
+  }
+}
+
 TEST(QuestList, BrokenFilesReadAsEmpty) {
   testkit::TempDir dir;
   const auto path = dir.path / kQuestsFile;

@@ -41,11 +41,18 @@ TEST(DrawTrendsToday, WideFromFiveSixtyAndShortTilesUpTo95) {
     int tileW, tileH;
     bool labelsAbove;
   };
-  // 559 wide: the tiles take it all, (559 − 12) / 3 = 182; 560: 45 % = 252,
-  // (252 − 12) / 3 = 80. 95 high: tiles of 46 with the value beside the
-  // label; 96: 42 high, the label above the value.
-  for (const Case& k : {Case{559, 300, 182, 42, true}, Case{560, 300, 80, 42, true}, Case{560, 95, 80, 46, false},
-                        Case{560, 96, 80, 42, true}}) {
+  // 559 wide: the tiles take it all, (559 − 12) / 3 = 182. From 560 they
+  // take 45 %, more when the widest label ("Mesos traded, 24 h", 108 here)
+  // needs it, up to 60 %: 1000 wide, 45 % = 450 holds 3 × (108 + 12) + 12,
+  // (450 − 12) / 3 = 146; 560 wide, 60 % = 336, (336 − 12) / 3 = 108, too
+  // narrow for the label on one line: two, and the tiles grow by a line
+  // where the body holds both rows (122 high: 2 × 58 + 6; not 121). 95
+  // high: tiles of 46 with the value beside the label; 96: 42 high, the
+  // label above the value. 300 wide, thirds of 84 too small for the label,
+  // and 150 high: two tiles to a row, (300 − 6) / 2 = 147, in three rows.
+  for (const Case& k : {Case{559, 300, 182, 42, true}, Case{1000, 300, 146, 42, true}, Case{560, 300, 108, 58, true},
+                        Case{560, 122, 108, 58, true}, Case{560, 121, 108, 42, true}, Case{560, 95, 108, 46, false},
+                        Case{560, 96, 108, 42, true}, Case{300, 150, 147, 42, true}}) {
     Fix f;
     f.view.today = {.sales = 1234, .mesos = 5'600'000};
     RecordingPen p;
@@ -53,11 +60,27 @@ TEST(DrawTrendsToday, WideFromFiveSixtyAndShortTilesUpTo95) {
     const auto tiles = p.Of("fill");
     ASSERT_EQ(tiles.size(), 6u) << k.w << "×" << k.h;
     EXPECT_EQ(tiles[0].r, (Rect{0, 0, k.tileW, k.tileH})) << k.w << "×" << k.h;
-    EXPECT_EQ(tiles[3].r.y, 48) << "the row step";
+    EXPECT_EQ(tiles[3].r.y, k.tileH + (k.labelsAbove ? 6 : 2)) << "the row step";
     const Op* label = p.TextOp("Sales, 24 h");
     const Op* value = p.TextOp("1,234");
     ASSERT_TRUE(label && value);
     EXPECT_EQ(value->r.y > label->r.y, k.labelsAbove) << k.w << "×" << k.h;
+    // The long label is laid whole: on one line where it fits, else on two.
+    const bool two = k.tileH == 58;
+    int wrapped = 0;
+    for (const Op& o : p.Of("wrapped")) {
+      if (o.text == "Mesos traded, 24 h") {
+        ++wrapped;
+        EXPECT_EQ(o.r.h, 32) << k.w << "×" << k.h;
+        EXPECT_LE(o.r.x + o.r.w, tiles[1].r.x + tiles[1].r.w) << "inside its tile";
+      }
+    }
+    EXPECT_EQ(wrapped, two ? 1 : 0) << k.w << "×" << k.h;
+    if (k.labelsAbove && k.w != 560) {
+      const Op* mesos = p.TextOp("Mesos traded, 24 h");
+      ASSERT_TRUE(mesos);
+      EXPECT_GE(mesos->r.w, p.TextW(mesos->text, Font::kScTiny)) << k.w << "×" << k.h << ": the label's whole width";
+    }
     EXPECT_TRUE(p.HasText("5.6M"));
   }
 }
@@ -69,8 +92,9 @@ TEST(DrawTrendsToday, ChartBesideOrBelow) {
     RecordingPen p;
     DrawTrendsToday(p, {0, 0, w, 300}, Widget{.kind = "today"}, f.Ctx());
     ASSERT_EQ(f.drawn.hits.size(), 2u);
-    // The first day's column starts 44 into the chart.
-    EXPECT_EQ(f.drawn.hits[0].r.x, (w < 560 ? 0 : 252 + 14) + 44) << w;
+    // The first day's column starts 44 into the chart, beside tiles of 60 %
+    // (their labels' room) in the wide layout.
+    EXPECT_EQ(f.drawn.hits[0].r.x, (w < 560 ? 0 : 336 + 14) + 44) << w;
     EXPECT_EQ(f.drawn.hits[0].r.y, w < 560 ? 2 * 48 + 4 + 6 : 6) << w;
   }
 }
@@ -121,6 +145,27 @@ TEST(DrawTrendsColumns, ShortLabelsFollowTheTopTick) {
     EXPECT_EQ(f.drawn.hits[0].tip, k.mesos ? "d\n" + Grouped(static_cast<int64_t>(k.largest)) + " mesos"
                                            : "d\n" + Grouped(static_cast<int64_t>(k.largest)));
   }
+}
+
+TEST(DrawTrendsColumns, DayLabelsStayInsideTheChart) {
+  // Labels wider than their columns: today's, the last, would reach past
+  // the chart's right edge (its left one when mirrored) if centred.
+  Fix f;
+  RecordingPen p;
+  const Rect C{10, 0, 44 + 4 * 20, 120};
+  DrawTrendsColumns(p, C, false, {"Dec 8", "Dec 9", "Dec 10", "Dec 11"}, {1, 2, 3, 4}, f.Ctx());
+  int days = 0;
+  for (const Op& o : p.Of("text")) {
+    if (!o.text.starts_with("Dec")) continue;
+    ++days;
+    EXPECT_GE(o.r.x, C.x) << o.text;
+    EXPECT_LE(o.r.x + o.r.w, C.x + C.w) << o.text;
+    EXPECT_GE(o.r.w, p.TextW(o.text, Font::kScTiny)) << o.text << " whole";
+  }
+  EXPECT_GE(days, 2);
+  const Op* today = p.TextOp("Dec 11");
+  ASSERT_TRUE(today) << "today's label is always drawn";
+  EXPECT_EQ(today->r.x + today->r.w, C.x + C.w);
 }
 
 protocol::MarketTrendsIndex Series(std::string name, std::vector<std::optional<double>> v) {

@@ -118,21 +118,39 @@ void DrawTrendsToday(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
       {"New listings, 24 h", Grouped(t.newListings)}, {"Stores open", Grouped(t.stores)},
   };
   const bool narrow = r.w < kWideToday;
-  const int A = narrow ? r.w : r.w * 45 / 100;
   const bool tall = r.h > kShortTiles;
-  const int m = tall ? 42 : std::max(16, (r.h - 2) / 2);
-  const int l = tall ? 48 : m + 2;
-  const int cols = 3;
-  const int u = (A - 12) / 3;
+  // The tiles take 45 % of a wide body, more when a label needs it (the
+  // chart keeps at least 40 %): a label is laid whole, never cut.
+  int widest = 0;
+  for (const auto& tile : tiles) widest = std::max(widest, p.TextW(tile.first, Font::kScTiny));
+  const int A = narrow ? r.w : std::clamp(3 * (widest + 12) + 12, r.w * 45 / 100, r.w * 60 / 100);
+  // A narrow body whose thirds are too small for a label and that is tall
+  // enough for three rows lays the tiles two to a row.
+  const int cols = narrow && tall && widest > (A - 12) / 3 - 12 && r.h >= 3 * 48 - 6 ? 2 : 3;
+  const int rows = 6 / cols;
+  const int u = (A - 6 * (cols - 1)) / cols;
+  // A label wider than its tile even so takes two lines, and the tiles grow
+  // by the second line where the body has the room.
+  int labelH = 16;
+  if (tall && widest > u - 12) {
+    for (const auto& tile : tiles) labelH = std::max(labelH, p.WrapH(tile.first, std::max(1, u - 12), Font::kScTiny));
+    // The rows of tiles (labelH + 26 high, 6 apart) within the body.
+    if (rows * (labelH + 32) - 6 > r.h) labelH = 16;
+  }
+  const int m = tall ? labelH + 26 : std::max(16, (r.h - 2) / 2);
+  const int l = tall ? m + 6 : m + 2;
   for (int i = 0; i < 6; ++i) {
     const int x = r.x + (u + 6) * (i % cols), y = r.y + l * (i / cols);
     p.Fill({x, y, u, m}, p[gfx::kBg], 6, p[gfx::kLine]);
     const auto& [label, value] = tiles[i];
     if (tall) {
-      // Three tiles to a row, a third of the widget each: a long label in
-      // a narrow widget is cut.
-      p.Text(label, {x + 6, y + 2, u - 12, 16}, p[gfx::kDim], Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
-      p.Text(value, {x + 6, y + 18, u - 12, 22}, p[gfx::kText], Font::kBody);
+      if (p.TextW(label, Font::kScTiny) <= u - 12 || labelH == 16) {
+        // Only a widget too small for two lines is left to the ellipsis.
+        p.Text(label, {x + 6, y + 2, u - 12, 16}, p[gfx::kDim], Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
+      } else {
+        p.Wrapped(label, {x + 6, y + 2, u - 12, labelH}, p[gfx::kDim], Font::kScTiny);
+      }
+      p.Text(value, {x + 6, y + labelH + 2, u - 12, 22}, p[gfx::kText], Font::kBody);
     } else {
       const int vw = std::max(0, std::min(u - 12, p.TextW(value, Font::kSmall) + 4));
       p.Text(value, {x + u - vw - 6, y, vw, m}, p[gfx::kText], Font::kSmall, gfx::kAlignRight);
@@ -141,7 +159,7 @@ void DrawTrendsToday(Pen& p, Rect r, const Widget& w, const TrendsCtx& c) {
              gfx::kAlignLeft | gfx::kAlignCut);
     }
   }
-  const Rect chart = narrow ? Rect{r.x, r.y + 2 * l + 4, r.w, r.h - 2 * l - 4} : Rect{r.x + A + 14, r.y, r.w - A - 14, r.h};
+  const Rect chart = narrow ? Rect{r.x, r.y + rows * l + 4, r.w, r.h - rows * l - 4} : Rect{r.x + A + 14, r.y, r.w - A - 14, r.h};
   if (chart.h < 40 || t.days.empty()) return;
   const std::string& opt = w.opts.chart;
   std::vector<std::string> labels;
@@ -185,8 +203,11 @@ void DrawTrendsColumns(Pen& p, Rect C, bool mesos, const std::vector<std::string
     if (h > 0) p.Fill({x + (g - b) / 2, t0 + e - h, b, h}, p[gfx::kSeries1], 2, p[gfx::kSeries1]);
     const std::string& label = i < static_cast<int>(labels.size()) ? labels[static_cast<size_t>(i)] : std::string();
     if ((n - 1 - i) % every == 0) {
-      const int lw = std::max(g, widest);
-      p.Text(label, {x + g / 2 - lw / 2, t0 + e + 1, lw, C.y + C.h - (t0 + e) - 1}, p[gfx::kDim], Font::kScTiny,
+      // Kept inside the chart: today's label stands at its right edge (the
+      // left one when mirrored), where a centred box would reach past it.
+      const int lw = std::min(std::max(g, widest), C.w);
+      const int lx = std::clamp(x + g / 2 - lw / 2, C.x, C.x + C.w - lw);
+      p.Text(label, {lx, t0 + e + 1, lw, C.y + C.h - (t0 + e) - 1}, p[gfx::kDim], Font::kScTiny,
              gfx::kAlignCenter);
     }
     const std::string amount = Grouped(static_cast<int64_t>(v));

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <cairo.h>
 
 #include "applog/log.h"
-#include "gfx/canvas.h"
 #include "platform/counts.h"
 #include "ui/effects.h"
 
@@ -96,6 +96,63 @@ std::pair<int, int> DevicePixels(int width, int height, double scale) {
   };
   return {side(width), side(height)};
 }
+
+// Scratch is a drawing surface over the presenter's scratch pixels: the
+// repaints of a window's parts, many a second for an animation, reuse one
+// buffer and clear only the part's own size instead of allocating and
+// zeroing a new surface each time. A drawing past kKeptScratch bytes (a
+// large window drawn whole, which happens only when it changed) gives its
+// memory back afterwards.
+class Scratch {
+ public:
+  static constexpr size_t kKeptScratch = size_t{1} << 20;
+
+  Scratch(std::vector<uint32_t>& pixels, int width, int height) : pixels_(pixels) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0) return;
+    stride_ = stride;
+    const size_t words = static_cast<size_t>(stride) / 4 * static_cast<size_t>(height);
+    try {
+      if (pixels_.size() < words) pixels_.resize(words);
+    } catch (const std::bad_alloc&) {
+      pixels_ = {};
+      return;
+    }
+    std::fill_n(pixels_.begin(), words, 0u);
+    used_ = words;
+    surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
+                                                   CAIRO_FORMAT_ARGB32, width, height, stride);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface_);
+      surface_ = nullptr;
+      return;
+    }
+    cr_ = cairo_create(surface_);
+  }
+  ~Scratch() {
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    if (used_ * 4 > kKeptScratch) pixels_ = {};
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  cairo_t* Context() const { return cr_; }
+  // Null when no surface could be made (a side past cairo's limit, no
+  // memory): drawing then does nothing.
+  const uint8_t* Data() const { return cr_ != nullptr ? reinterpret_cast<const uint8_t*>(pixels_.data()) : nullptr; }
+  int Stride() const { return stride_; }
+  void Flush() const {
+    if (surface_ != nullptr) cairo_surface_flush(surface_);
+  }
+
+ private:
+  std::vector<uint32_t>& pixels_;
+  size_t used_ = 0;
+  int stride_ = 0;
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+};
 
 }  // namespace
 
@@ -283,7 +340,7 @@ Result<void> Presenter::render(platform::Handle window, int pw, int ph, double s
   if (only && !fresh) drawn = only->Intersect(all);
   platform::Rect changed;
   if (!drawn.Empty()) {
-    gfx::Canvas canvas(drawn.Dx(), drawn.Dy());
+    Scratch canvas(scratch_, drawn.Dx(), drawn.Dy());
     // cairo hands back a surface without pixels when it cannot make one
     // (no memory): nothing to copy from.
     if (canvas.Data() == nullptr) {

@@ -181,6 +181,9 @@ class Presenter {
                       std::optional<platform::Rect> only = std::nullopt);
 
   std::vector<Kept> kept_;
+  // The pixels every drawing is painted on before it joins its window's
+  // kept drawing (see Scratch in present.cpp).
+  std::vector<uint32_t> scratch_;
   platform::Platform& p_;
   Effects* fx_;
   std::vector<Overlay> overlays_;

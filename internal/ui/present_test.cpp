@@ -332,6 +332,51 @@ TEST_F(PresenterTest, AnUnchangedDrawingSendsNothingAndAPartEndsAsTheWhole) {
   (void)platform::TakeCounts();
 }
 
+// Parts are painted on pixels the presenter reuses: nothing an earlier part
+// painted (of another size, or of another window) shows through a later one
+// that leaves pixels unpainted, at full opacity and with the per-pixel alpha.
+TEST_F(PresenterTest, APartShowsNothingOfWhatAnEarlierPartPainted) {
+  auto painter = gfx::Painter::New(1);
+  const platform::Handle other =
+      *sim_.SimWindows().Create({"Test", "other", platform::Rect::XYWH(300, 100, 80, 60), {.layered = true}});
+  for (const bool perPixel : {false, true}) {
+    SCOPED_TRACE(perPixel ? "per-pixel alpha" : "opaque");
+    settingsfile::Settings s;
+    s.translucent = perPixel;
+    s.solidText = perPixel;
+    s.opacity = 60;
+    Presenter pr(sim_, nullptr);
+    bool flood = false;
+    // The left half is the surface, the right half painted only when flooded.
+    const auto paint = [&](const gfx::Dc& dc) {
+      dc.Fill({0, 0, 30, 40}, theme_[gfx::kBg], 0, theme_[gfx::kBg]);
+      if (flood) dc.Fill({0, 0, 80, 60}, theme_[gfx::kAccent], 0, theme_[gfx::kAccent]);
+    };
+    Layered job{window_, 60, 40, 1.0, 255, paint};
+    ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+    // Another window's larger drawing floods the reused pixels.
+    flood = true;
+    ASSERT_TRUE(pr.Present(Layered{other, 80, 60, 1.0, 255, paint}, s, theme_, *painter));
+    // A part of the first window flooded, then parts of other sizes that paint
+    // nothing where the flood was.
+    job.only = platform::Rect{20, 0, 60, 40};
+    ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+    flood = false;
+    for (const platform::Rect part : {platform::Rect{20, 0, 60, 40}, platform::Rect{40, 10, 50, 20}}) {
+      job.only = part;
+      ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+    }
+    job.only = platform::Rect{40, 10, 50, 20};
+    ASSERT_TRUE(pr.Present(job, s, theme_, *painter));
+    const platform::Bitmap parts = *sim_.SimWindows().LastBitmap(window_);
+    // The same scene drawn whole by a presenter that drew nothing before.
+    Presenter fresh(sim_, nullptr);
+    job.only.reset();
+    ASSERT_TRUE(fresh.Present(job, s, theme_, *painter));
+    EXPECT_EQ(*sim_.SimWindows().LastBitmap(window_), parts);
+  }
+}
+
 // A window sized from outside data (a tooltip of thousands of rows, a name
 // thousands of characters wide) is refused with one log line and never
 // drawn: past 32,767 pixels a side cairo makes a surface without pixels, and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -254,6 +255,19 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   }
   const std::vector<img::Point> places = ui::PlaceAll(scene, asks);
   const size_t i = *mine;
+  if (!overGame) {
+    const img::Rect mineAt = At(places[i], size);
+    given_[std::string(name)] = mineAt;
+    const bool displaced = std::ranges::any_of(std::views::iota(size_t{0}, asks.size()), [&](size_t j) {
+      if (j == i || asks[j].kind == ui::PlaceKind::kOverGame) return false;
+      const auto was = given_.find(names[j]);
+      return was != given_.end() && was->second.Overlaps(mineAt) && At(places[j], asks[j].size) != was->second;
+    });
+    if (displaced) {
+      applog::Logf("widget: the {} takes a place another of ours was given: they follow", name);
+      Post(kAppWidgetMoved);
+    }
+  }
   if (!overGame || following) return places[i];
   // A large window that finds no free place while the large windows on
   // screen stand where they are (one opened first took the middle of the

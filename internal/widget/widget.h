@@ -286,6 +286,11 @@ class Widget {
     img::Rect game;
   };
   std::map<std::string, Moving, std::less<>> moving_;
+  // Where the service last put each window beside the widget. A window that
+  // shows after another took its slot is placed first when its slot is the
+  // lower one; the other, standing where it was put, is told to follow
+  // (kAppWidgetMoved) instead of staying under it.
+  std::map<std::string, img::Rect, std::less<>> given_;
   ui::Stacking stacking_;
 
   settingsfile::Saver saver_;  // last: written to until the widget goes

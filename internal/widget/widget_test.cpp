@@ -404,6 +404,68 @@ TEST_F(WidgetTest, AButtonBesideTheWidgetKeepsToTheHeightItShows) {
   EXPECT_EQ(*placed, (platform::Point{0, w.y1 + 8}));
 }
 
+// Two windows beside the widget: the meter's (slot 6) shows first and takes
+// the place under the widget; the monsters window (slot 2) shows after it
+// and, its slot the lower, takes that place. The meter is told to follow
+// and, placed again, lies clear of the monsters window.
+TEST_F(WidgetTest, AWindowShownAfterAnotherTookItsSlotMakesTheOtherFollow) {
+  constexpr uint32_t kMeter = 98, kMonsters = 99;
+  const img::Rect game = img::Rect::XYWH(408, 100, 1280, 720);
+  std::mutex mu;
+  std::optional<img::Rect> meter, monsters;
+  int moved = 0;
+  const AtEnd end{[this] {
+    Stop();
+    widget_.reset();
+  }};
+  Start({}, {[&](ui::Dispatcher& t, Widget& w) {
+    w.SetHome([game] { return Widget::Home{.game = game}; });
+    const auto now = [&mu](const std::optional<img::Rect>& r) {
+      std::lock_guard lock(mu);
+      return r ? BesideNow{.size = img::Point{r->Dx(), r->Dy()}} : BesideNow{};
+    };
+    w.plugs().OnBeside({.name = "monsters", .kind = ui::PlaceKind::kWindow, .slot = 2, .now = [&, now] {
+                          return now(monsters);
+                        }});
+    w.plugs().OnBeside({.name = "meter", .kind = ui::PlaceKind::kWindow, .slot = 6, .now = [&, now] {
+                          return now(meter);
+                        }});
+    const auto place = [&w, &mu](std::string_view name, std::optional<img::Rect>& r, img::Point size) {
+      const auto at = w.PlaceBeside(name, size);
+      std::lock_guard lock(mu);
+      if (at) r = img::Rect::XYWH(at->x, at->y, size.x, size.y);
+    };
+    t.OnApp(kMeter, "place the meter", [place, &meter] { place("meter", meter, {300, 180}); });
+    t.OnApp(kMonsters, "place the monsters window", [place, &monsters] { place("monsters", monsters, {370, 180}); });
+    t.OnApp(kAppWidgetMoved, "the meter follows", [&, place] {
+      {
+        std::lock_guard lock(mu);
+        ++moved;
+        if (!meter) return;
+      }
+      place("meter", meter, {300, 180});
+    });
+  }});
+  widget_->Post(kMeter);
+  ASSERT_TRUE(Soon([&] {
+    std::lock_guard lock(mu);
+    return meter.has_value();
+  }));
+  std::optional<img::Rect> first;
+  {
+    std::lock_guard lock(mu);
+    first = meter;
+  }
+  widget_->Post(kMonsters);
+  ASSERT_TRUE(Soon([&] {
+    std::lock_guard lock(mu);
+    return monsters.has_value() && moved > 0 && !meter->Overlaps(*monsters);
+  })) << "the meter stayed under the monsters window";
+  std::lock_guard lock(mu);
+  EXPECT_EQ(monsters->x0, first->x0) << "the lower slot takes the place under the widget";
+  EXPECT_EQ(monsters->y0, first->y0);
+}
+
 // The X desktop's geometry with What's New and the Market open at the top
 // of a 1366x768 game on a 1920x1080 screen: the world map opened after them
 // has no room off the game's minimap and status bar at its full size, so it

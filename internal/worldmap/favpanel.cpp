@@ -176,7 +176,20 @@ void DrawWorldFavs(const gfx::Dc& dc, FavRect r, const WorldFavourites& favs, co
   } else {
     foot = "Hover a name: the map's own. Shared with the web.";
   }
-  dc.Text(foot, l.foot, t[gfx::kDim], kFavSmall);
+  // A narrow panel breaks a hint rather than cut it: its lines rise from
+  // the foot's bottom into the room the rows leave free.
+  const int need = dc.WrapH(foot, l.foot.w, kFavSmall);
+  if (need > dc.WrapH(foot, 100000, kFavSmall)) {
+    FavRect box = l.foot;
+    const int rowsEnd = l.rows.empty() ? l.title.y + l.title.h : l.rows.back().line.y + l.rows.back().line.h;
+    if (need > box.h) {
+      const int bottom = box.y + box.h;
+      box = {box.x, std::max(rowsEnd + 4, bottom - need), box.w, std::min(need, bottom - rowsEnd - 4)};
+    }
+    dc.Wrapped(foot, box, t[gfx::kDim], kFavSmall);
+  } else {
+    dc.Text(foot, l.foot, t[gfx::kDim], kFavSmall);
+  }
 }
 
 void DrawFavStar(const gfx::Dc& dc, FavRect frame, bool favourite, bool canShare) {

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "gfx/canvas.h"
+#include "gfx/dc.h"
+#include "gfx/painter.h"
 
 namespace bd::worldmap {
 namespace {
@@ -15,6 +21,24 @@ WorldFavourites FavsOf(int n, int64_t max = 0) {
     f.maps.push_back({.mapId = "m" + std::to_string(i), .alias = {}, .addedAt = 0, .name = "Map " + std::to_string(i)});
   }
   return f;
+}
+
+// The foot's hint in a panel too narrow for it on one line breaks onto its
+// second line instead of being cut; in a wide one it is one line.
+TEST(FavPanelDraw, TheFootsHintIsNeverCut) {
+  for (const int w : {170, 450}) {
+    SCOPED_TRACE(w);
+    gfx::Canvas canvas(w, 300);
+    const auto painter = gfx::Painter::New(1);
+    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+    std::vector<gfx::TextCut> cuts;
+    gfx::SetTextWatch([&cuts](const gfx::TextCut& c) { cuts.push_back(c); });
+    DrawWorldFavs(dc, {0, 0, w, 300}, FavsOf(1), FavUI{}, true);
+    gfx::SetTextWatch({});
+    for (const gfx::TextCut& c : cuts) {
+      EXPECT_EQ(c.text.find("Hover a name"), std::string::npos) << c.text << " needs " << c.need << ", has " << c.room;
+    }
+  }
 }
 
 TEST(FavLayout, RowsFitTheHeightAndAtLeastOne) {

@@ -77,10 +77,18 @@ WorldLayout LayoutWorld(const WorldMapInfo& info, int region, Room room, bool ba
   l.here = {right - 188, top + 2, 112, 24};
   l.lists = {right - 72, top + 2, 72, 24};
   const int n = std::max(1, static_cast<int>(info.regions.size()));
-  if (l.here.x - 4 - 314 - 4 * (n - 1) < n * kTabReadable) {
-    // Too narrow for the labels and the tabs together: the buttons shrink
-    // to their pictures first, so every island's tab stays readable and
-    // never lies under another control.
+  // The islands' names whole, each with 6 pixels to either side, where
+  // they can be measured; readable tabs at the least.
+  int names = n * kTabReadable;
+  if (labelWidth) {
+    int whole = 0;
+    for (const protocol::WorldRegion& r : info.regions) whole += labelWidth(r.label) + 12;
+    names = std::max(names, whole);
+  }
+  if (l.here.x - 4 - 314 - 4 * (n - 1) < names) {
+    // Too narrow for the labels and the tabs' names together: the buttons
+    // shrink to their pictures first, so every island's name stays whole
+    // (readable at the least) and never lies under another control.
     l.search = {8, top + 2, kPullCompact, 24};
     l.favs = {12 + kPullCompact, top + 2, kPullCompact, 24};
     l.allStats = {16 + 2 * kPullCompact, top + 2, 30, 24};

@@ -199,6 +199,34 @@ TEST(LayoutWorld, TabsGiveTheirNamesTheRoomTheyNeed) {
   }
 }
 
+// Where the names fit only beside the buttons' pictures, the buttons give
+// up their words (as they do for readable tabs) and every name stays whole;
+// unmeasured, the same row keeps its worded buttons and readable tabs.
+TEST(LayoutWorld, TheButtonsGiveUpTheirWordsForWholeNames) {
+  const auto width = [](std::string_view text) { return static_cast<int>(text.size()) * 6; };
+  const std::vector<std::string> labels = {"Victoria Road", "Frostmere", "Sunreach Isles"};
+  std::vector<protocol::WorldRegion> islands;
+  for (const std::string& label : labels) {
+    islands.push_back(Island(label, 734, 100));
+    islands.back().label = label;
+  }
+  const WorldMapInfo info = WorldOf(islands);
+  // 750 wide: 228 for the tabs beside worded buttons, three readable tabs
+  // of 76, but the names need 90 + 66 + 96 = 252.
+  const Room room{750, 2000, 5000, 5000};
+  const WorldLayout unmeasured = LayoutWorld(info, 0, room, false, 0);
+  EXPECT_EQ(unmeasured.search.w, 112);
+  const WorldLayout l = LayoutWorld(info, 0, room, false, 0, true, width);
+  EXPECT_EQ(l.search.w, kPullCompact);
+  EXPECT_EQ(l.here.w, 112) << "Current map keeps its words";
+  ASSERT_EQ(l.tabs.size(), labels.size());
+  for (size_t i = 0; i < labels.size(); ++i) {
+    EXPECT_GE(l.tabs[i].w - 12, width(labels[i])) << labels[i] << " cut";
+    EXPECT_EQ(WorldHitAt({}, l.tabs[i].x + 2, l.tabs[i].y + 5, info, l), (WorldHit{kHitTab, static_cast<int>(i)}));
+  }
+  EXPECT_LE(l.tabs.back().x + l.tabs.back().w, l.here.x - 4) << "the last tab ends before Current map";
+}
+
 // A language whose word for "Lists" is longer than English's: the button
 // grows leftwards to hold it with its arrow and their gap, its right margin
 // kept; Current map moves with it and never lies under it.

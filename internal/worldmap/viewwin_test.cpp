@@ -21,6 +21,7 @@
 namespace bd::worldmap {
 
 using mapview::CrumbRect;
+using mapview::FillZoom;
 using mapview::kListWindowH;
 using mapview::kMapHidePortals;
 using mapview::kMapListOpen;
@@ -44,6 +45,7 @@ using mapview::ViewMark;
 using mapview::ViewOffers;
 using mapview::ViewOffersFor;
 using mapview::ViewZoomStep;
+using mapview::Visible;
 
 namespace viewwin_test {
 
@@ -160,13 +162,19 @@ TEST_F(ViewDesk, EnteringResetsTheViewAndSlidesTheListAsKept) {
     win_->ShowMapView("1001");
     EXPECT_TRUE(win_->MapView());
     EXPECT_EQ(win_->Chosen(), "1001");
-    EXPECT_EQ(win_->ViewUI().zoom, 1);
+    EXPECT_EQ(win_->ViewUI().zoom, 0) << "fresh: the zoom that fills the body, once the picture is known";
     EXPECT_EQ(win_->ViewUI().panX, 0);
     EXPECT_EQ(win_->ViewUI().panY, 0);
     EXPECT_EQ(win_->ViewUI().hover, ViewMark{});
     EXPECT_EQ(win_->ViewUI().npcScroll, 0);
     EXPECT_EQ(win_->ViewUI().portalScroll, 0);
     EXPECT_EQ(listOut_, listOpen);
+    // The picture, of another shape than the body, fills it: no empty bands.
+    Arrive(MapOf("1001"));
+    EXPECT_DOUBLE_EQ(win_->ViewUI().zoom, FillZoom(L()));
+    EXPECT_GT(win_->ViewUI().zoom, 1);
+    EXPECT_EQ(Visible(L()), L().body);
+    EXPECT_DOUBLE_EQ(win_->Layout().zoom, win_->ViewUI().zoom) << "the zoom row reads the view's zoom";
     win_->Close();
   }
 }
@@ -188,6 +196,7 @@ TEST_F(ViewDesk, ThePanelComingLaterIsDrawnWithoutTheUser) {
 
 TEST_F(ViewDesk, TheWheelZoomsByTenthsBetweenOneAndThree) {
   OpenOn("1000");
+  win_->ZoomView(-1, -1, 1);
   const platform::Point centre = Screen(L().body.x + L().body.w / 2, L().body.y + L().body.h / 2);
   Move(centre);
   const struct {

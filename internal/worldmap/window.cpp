@@ -1065,7 +1065,14 @@ void WorldMapWindow::leftDown(platform::Point at) {
       return;
     }
     if (hit.kind == kHitZoomStep) {
-      ZoomView(-1, -1, hit.index == 0 ? 1 : view_.zoom + hit.index / 10.0);
+      if (hit.index == 0) {
+        // The reset is the view as it opened: the picture filling the body.
+        view_.zoom = 0;
+        view_.panX = view_.panY = 0;
+        Sync();
+        return;
+      }
+      ZoomView(-1, -1, view_.zoom + hit.index / 10.0);
       return;
     }
   }

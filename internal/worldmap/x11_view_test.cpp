@@ -77,6 +77,9 @@ TEST(MapViewX11, RealWheelNotchesZoomAndARealDragPans) {
   }));
   win.ShowMapView(kShown);
   pump();
+  // From the whole picture (the view opens filled, zoomed to its body).
+  win.ZoomView(-1, -1, 1);
+  pump();
   ASSERT_TRUE(win.ViewUI().icon.icon) << "the map's picture was not drawn";
   auto at = p.Desktop().Window(win.Handle());
   ASSERT_TRUE(at.has_value());

@@ -158,6 +158,14 @@ Result<void> World::Load(World& w, WorldOptions o, int64_t nowMs) {
   w.settings = {.captureMs = 500, .uiRefreshMs = 1000};
   w.notices.items = Notices(o, nowMs);
   w.favourites = {{.mapId = o.mapId, .alias = "", .addedAt = nowMs - 60 * kMinute, .name = o.mapName}};
+  // A player's list has a few more: the first other maps of the world, each
+  // starred a day before the one after it.
+  for (const auto& [id, v] : w.views) {
+    if (w.favourites.size() >= 5) break;
+    if (id == o.mapId || v.mapName.empty()) continue;
+    const int64_t days = static_cast<int64_t>(w.favourites.size());
+    w.favourites.push_back({.mapId = id, .alias = "", .addedAt = nowMs - days * 24 * 60 * kMinute, .name = v.mapName});
+  }
   // The invented account is the character's, at an address that is no one's.
   std::string email;
   for (char c : o.character) email += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -177,6 +177,12 @@ std::unique_ptr<PanelRig> MakePanel(const protocol::VistrelView& v, const ui::Te
   return rig;
 }
 
+// PanelLayoutOf lays the panel out for its lines, as its window does.
+mappanel::PanelLayout PanelLayoutOf(const mappanel::PanelScene& scene, int w, int h) {
+  return mappanel::LayoutPanel(0, 0, w, h, static_cast<int>(scene.lines.monsters.size()),
+                               static_cast<int>(scene.lines.items.size()));
+}
+
 int WritePanel(bool light, const protocol::VistrelView& v, const std::filesystem::path& out) {
   auto painter = Painter::New(kScale);
   const Theme& t = ThemeOf(light);
@@ -188,8 +194,8 @@ int WritePanel(bool light, const protocol::VistrelView& v, const std::filesystem
   Canvas canvas(Round(w * kScale), Round(h * kScale));
   const Dc dc(canvas, *painter, t, bd::uishot::RunMirrored());
   int mon = rig->view->MonScroll(), item = rig->view->ItemScroll();
-  mappanel::DrawWorldPanel(dc, mappanel::SceneOf(*rig->view, rig->view->Shown()), mappanel::LayoutPanel(0, 0, w, h), mon,
-                           item);
+  const mappanel::PanelScene scene = mappanel::SceneOf(*rig->view, rig->view->Shown());
+  mappanel::DrawWorldPanel(dc, scene, PanelLayoutOf(scene, w, h), mon, item);
   ui::DrawSideGrip(dc, w, h, false, false);
   return bd::uishot::WriteShot(canvas, out);
 }
@@ -228,8 +234,8 @@ int WriteHalfSlide(const protocol::VistrelView& v, const std::filesystem::path& 
   o.settings = [&] { return rig->s; };
   o.content[mappanel::kSideRight].draw = [&](const Dc& dc, int w, int h) {
     int mon = 0, item = 0;
-    mappanel::DrawWorldPanel(dc, mappanel::SceneOf(*rig->view, rig->view->Shown()), mappanel::LayoutPanel(0, 0, w, h),
-                             mon, item);
+    const mappanel::PanelScene scene = mappanel::SceneOf(*rig->view, rig->view->Shown());
+    mappanel::DrawWorldPanel(dc, scene, PanelLayoutOf(scene, w, h), mon, item);
   };
   int failed = 0;
   {

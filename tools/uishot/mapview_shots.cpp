@@ -160,7 +160,8 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
     failed |= Write(folder / "mapview-dark.png", rig.Shot());
   }
   {
-    // Light, zoomed twice at the middle, the marks larger, a spawn lit.
+    // Light, zoomed in at the middle from the filled view it opens at, the
+    // marks larger, a spawn lit.
     Rig rig(true);
     rig.s.Set(mapview::kMapMarks, int64_t{150});
     if (!rig.Open(world, kShown)) return 1;
@@ -169,7 +170,7 @@ int ViewShots(const fs::path& folder, const worldmap::WorldMapInfo& world) {
     rig.win->Sync();
     const mapview::MapViewLayout l = rig.win->ViewLayout();
     const gfx::Point at = mapview::Mark(l, 0.45, 0.6);
-    rig.win->ZoomView(at.x, at.y, 2);
+    rig.win->ZoomView(at.x, at.y, l.zoom + 0.5);
     const mapview::MapViewLayout z = rig.win->ViewLayout();
     if (!rig.panel.marks.spawns.empty()) {
       const worldmap::MarkSpawn& sp0 = rig.panel.marks.spawns[rig.panel.marks.spawns.size() / 2];

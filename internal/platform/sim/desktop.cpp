@@ -113,6 +113,15 @@ Result<void> Desktop::SetVisible(Handle h, bool visible) {
   return Ok();
 }
 
+Result<void> Desktop::SetTitle(Handle h, std::string title) {
+  std::lock_guard lock(mu_);
+  Record* r = Find(h);
+  if (!r) return Fail(ErrNoWindow());
+  r->title = std::move(title);
+  Changed();
+  return Ok();
+}
+
 Result<void> Desktop::SetMinimized(Handle h, bool minimized) {
   std::lock_guard lock(mu_);
   Record* r = Find(h);

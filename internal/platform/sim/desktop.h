@@ -76,6 +76,8 @@ class Desktop : public platform::Desktop {
   // unless given.
   Result<void> Move(Handle h, Rect window, std::optional<Rect> client = std::nullopt);
   Result<void> SetVisible(Handle h, bool visible);
+  // SetTitle retitles a window as its program does.
+  Result<void> SetTitle(Handle h, std::string title);
   Result<void> SetMinimized(Handle h, bool minimized);
   Result<void> SetCloaked(Handle h, bool cloaked);
   // SetStyle changes the extended styles; a change of topmost moves the window

@@ -17,7 +17,16 @@ void StraightInto(const Bitmap& b, Rect part, const img::Image& out) {
     uint8_t* q = out.PixelAt(out.Bounds().x0 + part.x0, out.Bounds().y0 + y);
     for (int x = part.x0; x < part.x1; ++x, p += 4, q += 4) {
       const int a = p[3];
-      auto un = [a](int c) { return static_cast<uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
+      // Most pixels are solid or clear: no division for them.
+      if (a == 255) {
+        q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 255;
+        continue;
+      }
+      if (a == 0) {
+        q[0] = q[1] = q[2] = q[3] = 0;
+        continue;
+      }
+      auto un = [a](int c) { return static_cast<uint8_t>((c * 255 + a / 2) / a); };
       q[0] = un(p[2]), q[1] = un(p[1]), q[2] = un(p[0]), q[3] = static_cast<uint8_t>(a);
     }
   }
@@ -40,14 +49,8 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
                         r->picture.Width() == bitmap.width && r->picture.Height() == bitmap.height;
   const Rect all = Rect::XYWH(0, 0, bitmap.width, bitmap.height);
   const Rect diff = !sameSize ? all : ChangedPart(r->bitmap, bitmap, source ? all : changed.value_or(all));
-  for (int y = diff.y0; y < diff.y1; ++y) {
-    for (int x = diff.x0; x < diff.x1; ++x) {
-      const uint8_t* p = &bitmap.bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4];
-      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) {
-        return Failf("update layered window {}: pixel {} is not premultiplied", h,
-                     static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x));
-      }
-    }
+  if (const auto bad = NotPremultiplied(bitmap, diff)) {
+    return Failf("update layered window {}: pixel {} is not premultiplied", h, *bad);
   }
   const Point at = move.value_or(Point{r->window.x0, r->window.y0});
   const Rect next = Rect::XYWH(at.x, at.y, bitmap.width, bitmap.height);

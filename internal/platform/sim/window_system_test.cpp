@@ -402,6 +402,30 @@ TEST_F(Demo, PresentedBitmapIsReadBackAndComposed) {
   EXPECT_FALSE(Manager().UpdateLayered(w, Bitmap{2, 2, {0, 0, 0, 0}}, 255));
 }
 
+// The premultiplied check finds a colour above its alpha in any channel,
+// anywhere in the part it is asked about, and nothing outside it.
+TEST(NotPremultiplied, FindsTheFirstLoudPixelWithinThePart) {
+  const struct {
+    const char* name;
+    int channel;  // -1: none made loud
+    Point at;
+    Rect part;
+    std::optional<size_t> want;
+  } cases[] = {
+      {"clean", -1, {0, 0}, Rect::XYWH(0, 0, 10, 6), std::nullopt},
+      {"blue above alpha", 0, {7, 3}, Rect::XYWH(0, 0, 10, 6), 37},
+      {"green above alpha", 1, {0, 5}, Rect::XYWH(0, 0, 10, 6), 50},
+      {"red above alpha, the last pixel", 2, {9, 5}, Rect::XYWH(0, 0, 10, 6), 59},
+      {"outside the part", 2, {7, 3}, Rect::XYWH(0, 0, 7, 6), std::nullopt},
+      {"a part past the bitmap", 1, {9, 0}, Rect::XYWH(8, -4, 20, 8), 9},
+  };
+  for (const auto& c : cases) {
+    Bitmap b = Solid(10, 6, 0, 100, 0, 128);
+    if (c.channel >= 0) b.bgra[(static_cast<size_t>(c.at.y) * 10 + c.at.x) * 4 + c.channel] = 200;
+    EXPECT_EQ(NotPremultiplied(b, c.part), c.want) << c.name;
+  }
+}
+
 // A presentation equal to what the window shows sends nothing; one that
 // changes a few pixels takes over those alone, and the window shows the
 // new picture whole.
@@ -586,10 +610,16 @@ class SimDesk : public behaviour::Desk {
     game.title = "MapleStory";
     game.exe = "MapleStory.exe";
     game.window = r;
-    const Handle g = sim_.SimDesktop().AddWindow(game);
-    EXPECT_TRUE(sim_.SimDesktop().SetForeground(g));
-    return g;
+    game_ = sim_.SimDesktop().AddWindow(game);
+    EXPECT_TRUE(sim_.SimDesktop().SetForeground(game_));
+    return game_;
   }
+  void MoveGame(int dx, int dy) override {
+    const Rect r = sim_.SimDesktop().Window(game_).value().window;
+    EXPECT_TRUE(sim_.SimDesktop().Move(game_, Rect{r.x0 + dx, r.y0 + dy, r.x1 + dx, r.y1 + dy}));
+  }
+  void ShowGame(bool shown) override { EXPECT_TRUE(sim_.SimDesktop().SetVisible(game_, shown)); }
+  void TitleGame(const std::string& title) override { EXPECT_TRUE(sim_.SimDesktop().SetTitle(game_, title)); }
   void Click(Point p) override { sim_.SimWindows().Click(p); }
   void Press(Modifiers m, KeyCode k) override {
     std::vector<KeyCode> held;
@@ -614,6 +644,7 @@ class SimDesk : public behaviour::Desk {
   ScopedClock clockScope_;
   SimPlatform sim_;
   ScopedPlatform scope_;
+  Handle game_ = Handle::kNone;
 };
 
 INSTANTIATE_TEST_SUITE_P(Sim, Behaviour,

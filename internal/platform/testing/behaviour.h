@@ -45,6 +45,12 @@ class Desk {
   // colour, titled "MapleStory") and brings it to the front as the player
   // does; the case waits until the desktop says it is in front.
   virtual Handle Game(Rect r) = 0;
+  // MoveGame, ShowGame and TitleGame change the game's window as its own
+  // program does, telling ours nothing: moved by dx, dy; shown or hidden;
+  // given another title.
+  virtual void MoveGame(int dx, int dy) = 0;
+  virtual void ShowGame(bool shown) = 0;
+  virtual void TitleGame(const std::string& title) = 0;
   // Click is the user's left click at p (screen pixels), through the
   // system's own input.
   virtual void Click(Point p) = 0;

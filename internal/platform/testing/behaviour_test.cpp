@@ -3,6 +3,7 @@
 // test file.
 #include "platform/testing/behaviour.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <fmt/format.h>
@@ -139,6 +140,63 @@ TEST_P(Behaviour, AWindowShowsHidesAndMovesWhileTheGameKeepsTheKeyboard) {
     EXPECT_EQ(p().Desktop().Foreground(), game);
   }
   EXPECT_TRUE(Seen(msg::kSetFocus).empty()) << "our window took the keyboard";
+}
+
+// The program asks about the game many times a tick; whatever a backend
+// keeps of those answers, a change the game's program made without a word
+// is seen by the next questions: by its description, by the list of
+// windows, and by the test of what lies under a point.
+TEST_P(Behaviour, AChangeOfTheGamesWindowIsSeenByTheNextQuestions) {
+  const Handle game = desk().Game(Rect::XYWH(60, 60, 320, 240));
+  ASSERT_TRUE(PumpUntil([&] { return p().Desktop().Foreground() == game; })) << "the game never came to the front";
+  auto first = p().Desktop().Window(game);
+  ASSERT_TRUE(first) << first.error().Message();
+  ASSERT_TRUE(first->visible);
+  const Rect at = first->window;
+  const Rect moved = Rect::XYWH(at.x0 + 90, at.y0 + 50, at.Dx(), at.Dy());
+  // A point of the game's client area before the move that it leaves, and
+  // one that only the moved window covers.
+  const Rect client = first->client;
+  const Point left{client.x0 + 20, client.y0 + 20}, reached{client.x1 + 90 - 20, client.y1 + 50 - 20};
+  ASSERT_TRUE(PumpUntil([&] { return p().Desktop().WindowAt(left).root == game; }))
+      << "under the game's client area lies " << static_cast<uint64_t>(p().Desktop().WindowAt(left).root)
+      << ", not the game " << static_cast<uint64_t>(game);
+  const auto listed = [&] {
+    const std::vector<Handle> all = p().Desktop().Windows();
+    return std::find(all.begin(), all.end(), game) != all.end();
+  };
+  ASSERT_TRUE(listed());
+  const auto told = [&]() -> std::string {
+    auto i = p().Desktop().Window(game);
+    if (!i) return i.error().Message();
+    return fmt::format("{}, {}, \"{}\"", Text(i->window), i->visible ? "shown" : "hidden", i->title);
+  };
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::function<bool(const WindowInfo&)> seen;
+    std::function<bool()> elsewhere;  // what the other questions say after it
+  };
+  const Step steps[] = {
+      {"moved", [&] { desk().MoveGame(90, 50); }, [&](const WindowInfo& w) { return w.window == moved; },
+       [&] { return p().Desktop().WindowAt(reached).root == game && p().Desktop().WindowAt(left).root != game; }},
+      {"hidden", [&] { desk().ShowGame(false); }, [&](const WindowInfo& w) { return !w.visible; },
+       [&] { return p().Desktop().WindowAt(reached).root != game; }},
+      {"shown again", [&] { desk().ShowGame(true); }, [&](const WindowInfo& w) { return w.visible; },
+       [&] { return p().Desktop().WindowAt(reached).root == game; }},
+      {"given another title", [&] { desk().TitleGame("MapleStory - Henesys"); },
+       [&](const WindowInfo& w) { return w.title == "MapleStory - Henesys"; }, [] { return true; }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    EXPECT_TRUE(PumpUntil([&] {
+      auto info = p().Desktop().Window(game);
+      return info && s.seen(*info);
+    })) << "the game's window is still described as " << told();
+    EXPECT_TRUE(PumpUntil(s.elsewhere)) << "the list of windows or the test of a point missed the change";
+  }
 }
 
 TEST_P(Behaviour, ALayeredWindowShowsItsPixelsWhereItWasPresented) {

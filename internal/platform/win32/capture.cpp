@@ -121,11 +121,8 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
   if (leaveOwnOut) {
     for (Handle h : stack) {
       if (!desktop_.OwnExcludedByRecord(h)) continue;
-      DWORD pid = 0;
-      ::GetWindowThreadProcessId(Hwnd(h), &pid);
-      RECT wr{};
-      if (pid == self && ::IsWindowVisible(Hwnd(h)) && !::IsIconic(Hwnd(h)) && ::GetWindowRect(Hwnd(h), &wr) &&
-          Rect{wr.left, wr.top, wr.right, wr.bottom}.Overlaps(r)) {
+      auto info = desktop_.Window(h);
+      if (info && info->pid == self && info->visible && !info->minimized && info->window.Overlaps(r)) {
         compose = true;
         break;
       }
@@ -148,16 +145,17 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
   Fill(into, {0, 0, 0, 255});
   for (Handle h : stack) {
     HWND w = Hwnd(h);
-    if (desktop_.OwnExcludedByRecord(h) || !::IsWindowVisible(w) || ::IsIconic(w)) continue;
+    if (desktop_.OwnExcludedByRecord(h)) continue;
+    // The descriptions the desktop keeps of other programs' windows: the
+    // stack is walked for every rectangle read, each window asked about
+    // costing calls to the system (under Wine, to its server).
+    auto info = desktop_.Window(h);
+    if (!info || !info->visible || info->minimized || info->cloaked || !info->window.Overlaps(r)) continue;
     RECT wr{};
     if (!::GetWindowRect(w, &wr)) continue;
     const Rect whole{wr.left, wr.top, wr.right, wr.bottom};
     const Rect part = whole.Intersect(r);
-    // Most windows lie elsewhere: each one asked about costs calls to the
-    // system (under Wine, to its server), so only those under r are.
     if (part.Empty()) continue;
-    auto info = desktop_.Window(h);
-    if (!info || info->cloaked) continue;
     if (UnderWine()) {
       // Only the part under r: a copy of the game's whole window for each
       // small rectangle read cost more than everything else of a tick.

@@ -75,12 +75,127 @@ uint32_t OwnerPid(HWND w) {
 
 }  // namespace
 
+void Desktop::DropLocked(uint64_t h) {
+  ++keptGen_;
+  kept_.erase(h);
+  outlines_.erase(h);
+}
+
+void Desktop::ForgetOwn(Handle h) {
+  std::lock_guard lock(keptMu_);
+  DropLocked(static_cast<uint64_t>(h));
+  order_.reset();
+  hits_.clear();
+}
+
+void Desktop::NoteOwn(Handle h, bool own) {
+  std::lock_guard lock(keptMu_);
+  if (own) {
+    own_.insert(static_cast<uint64_t>(h));
+  } else {
+    own_.erase(static_cast<uint64_t>(h));
+  }
+  DropLocked(static_cast<uint64_t>(h));
+  order_.reset();
+  hits_.clear();
+}
+
+void Desktop::ForgetHitsIn(Handle h, Rect part) {
+  std::lock_guard lock(keptMu_);
+  ++keptGen_;
+  const auto it = kept_.find(static_cast<uint64_t>(h));
+  if (it == kept_.end()) {
+    hits_.clear();  // where the window lies is not kept: any point may be
+    return;
+  }
+  const Rect at = it->second.window;
+  const Rect r{at.x0 + part.x0, at.y0 + part.y0, at.x0 + part.x1, at.y0 + part.y1};
+  std::erase_if(hits_, [&](const auto& kv) { return r.Contains({kv.first.first, kv.first.second}); });
+}
+
+void Desktop::ForgetKept() {
+  std::lock_guard lock(keptMu_);
+  ++keptGen_;
+  order_.reset();
+  kept_.clear();
+  outlines_.clear();
+  hits_.clear();
+}
+
+std::optional<Desktop::Outline> Desktop::OutlineOf(Handle h) {
+  HWND w = Hwnd(h);
+  RECT r{};
+  if (!::GetWindowRect(w, &r)) return std::nullopt;
+  Outline out;
+  out.rect = Ordered(r);
+  out.style = static_cast<uint32_t>(::GetWindowLongW(w, GWL_STYLE));
+  out.ex = static_cast<uint32_t>(::GetWindowLongW(w, GWL_EXSTYLE));
+  wchar_t text[256] = {};
+  const int n = ::InternalGetWindowText(w, text, 256);
+  out.title.assign(text, static_cast<std::size_t>(std::max(n, 0)));
+  return out;
+}
+
+void Desktop::CheckKept() {
+  std::map<uint64_t, Outline> outlines;
+  uint64_t gen = 0;
+  {
+    std::lock_guard lock(keptMu_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - checkedAt_ < kCheck) return;
+    checkedAt_ = now;
+    outlines = outlines_;
+    gen = keptGen_;
+  }
+  // One pass: the z-order, then each kept window of another program as the
+  // system has it now (four calls each, where a description takes a dozen).
+  std::vector<Handle> order;
+  ::EnumWindows(Collect, reinterpret_cast<LPARAM>(&order));
+  std::vector<uint64_t> changed;
+  for (const auto& [h, was] : outlines) {
+    const std::optional<Outline> now = OutlineOf(static_cast<Handle>(h));
+    if (!now || !(*now == was)) changed.push_back(h);
+  }
+  std::lock_guard lock(keptMu_);
+  for (uint64_t h : changed) DropLocked(h);
+  // Another program's window moved, showed, hid or restyled, or the
+  // z-order changed: what lies under a point may too. So may the pixels of
+  // another program's layered window, which nothing here sees change: where
+  // one shows, the hit tests are never kept past a check.
+  bool layeredOther = false;
+  for (const auto& [h, o] : outlines_) {
+    if ((o.ex & WS_EX_LAYERED) != 0 && (o.style & WS_VISIBLE) != 0) layeredOther = true;
+  }
+  if (!changed.empty() || !order_ || *order_ != order || layeredOther) {
+    ++keptGen_;
+    hits_.clear();
+  }
+  if (!order_ || *order_ != order) {
+    ++keptGen_;
+    order_.reset();
+  }
+  if (gen == keptGen_ || !order_) order_ = std::move(order);
+  // Handles no longer listed are gone (or children, asked about seldom).
+  std::erase_if(identities_, [&](const auto& kv) {
+    return std::find(order_->begin(), order_->end(), static_cast<Handle>(kv.first)) == order_->end();
+  });
+}
+
 std::vector<Handle> Desktop::Windows() {
+  CheckKept();
+  uint64_t gen = 0;
+  {
+    std::lock_guard lock(keptMu_);
+    if (order_) return *order_;
+    gen = keptGen_;
+  }
   // EnumWindows hands the top-level windows in z-order from the top (the
   // topmost band first) to a callback on this thread: each call has its own
   // list.
   std::vector<Handle> out;
   ::EnumWindows(Collect, reinterpret_cast<LPARAM>(&out));
+  std::lock_guard lock(keptMu_);
+  if (gen == keptGen_) order_ = out;
   return out;
 }
 
@@ -95,11 +210,62 @@ Rect Desktop::FrameBounds(Handle h) {
 }
 
 Result<WindowInfo> Desktop::Window(Handle h) {
+  if (h == Handle::kNone) return Fail(ErrNoWindow());
+  CheckKept();
+  uint64_t gen = 0;
+  {
+    std::lock_guard lock(keptMu_);
+    if (auto it = kept_.find(static_cast<uint64_t>(h)); it != kept_.end()) return it->second;
+    gen = keptGen_;
+  }
+  Result<WindowInfo> out = Read(h);
+  if (!out) return out;
+  // Another program's window is kept with what the check compares; the
+  // program's own windows with nothing, as the window system says when
+  // they change.
+  std::optional<Outline> outline;
+  bool own = false;
+  {
+    std::lock_guard lock(keptMu_);
+    own = own_.count(static_cast<uint64_t>(h)) != 0;
+  }
+  if (!own) {
+    outline = OutlineOf(h);
+    if (!outline) return out;
+  }
+  std::lock_guard lock(keptMu_);
+  if (gen != keptGen_) return out;  // something changed while it was read
+  kept_[static_cast<uint64_t>(h)] = *out;
+  if (outline) outlines_[static_cast<uint64_t>(h)] = std::move(*outline);
+  return out;
+}
+
+Result<WindowInfo> Desktop::Read(Handle h) {
   HWND w = Hwnd(h);
-  if (h == Handle::kNone || !::IsWindow(w)) return Fail(ErrNoWindow());
+  // One call for the rectangles and both styles, where the single questions
+  // (visible, minimized, window, client area, extended style) were a call
+  // each (under Wine, each a round trip to its server).
+  WINDOWINFO wi{};
+  wi.cbSize = sizeof wi;
+  if (!::GetWindowInfo(w, &wi)) return Fail(ErrNoWindow());
   WindowInfo out;
   out.handle = h;
-  out.pid = OwnerPid(w);
+  Identity id;
+  {
+    std::lock_guard lock(keptMu_);
+    if (auto it = identities_.find(static_cast<uint64_t>(h)); it != identities_.end()) id = it->second;
+  }
+  if (id.pid == 0) {
+    id.pid = OwnerPid(w);
+    wchar_t cls[256] = {};
+    const int c = ::GetClassNameW(w, cls, 256);
+    id.className = FromWide(std::wstring_view(cls, static_cast<std::size_t>(std::max(c, 0))));
+    if (id.pid == 0) return Fail(ErrNoWindow());
+    std::lock_guard lock(keptMu_);
+    identities_[static_cast<uint64_t>(h)] = id;
+  }
+  out.pid = id.pid;
+  out.className = id.className;
   wchar_t text[256] = {};
   // The title the system keeps, never asked of the window: GetWindowText
   // sends a window of this program on another thread a message and waits for
@@ -107,17 +273,18 @@ Result<WindowInfo> Desktop::Window(Handle h) {
   // many a tick), and a hung thread would hold the caller.
   const int n = ::InternalGetWindowText(w, text, 256);
   out.title = FromWide(std::wstring_view(text, static_cast<std::size_t>(std::max(n, 0))));
-  wchar_t cls[256] = {};
-  const int c = ::GetClassNameW(w, cls, 256);
-  out.className = FromWide(std::wstring_view(cls, static_cast<std::size_t>(std::max(c, 0))));
-  out.visible = ::IsWindowVisible(w) != 0;
-  out.minimized = ::IsIconic(w) != 0;
-  out.window = FrameBounds(h);
-  RECT cr{};
-  POINT origin{0, 0};
-  if (!out.minimized && ::GetClientRect(w, &cr) && ::ClientToScreen(w, &origin)) {
-    out.client = Rect::XYWH(origin.x, origin.y, cr.right - cr.left, cr.bottom - cr.top);
+  // A top-level window's parent is the desktop, so its own style says
+  // whether it shows; a child's depends on its parents.
+  out.visible = (wi.dwStyle & WS_VISIBLE) != 0 && ((wi.dwStyle & WS_CHILD) == 0 || ::IsWindowVisible(w) != 0);
+  out.minimized = (wi.dwStyle & WS_MINIMIZE) != 0;
+  RECT frame{};
+  if (auto fn = DwmAttribute(); fn != nullptr && SUCCEEDED(fn(w, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))) {
+    out.window = Ordered(frame);
+  } else {
+    frameFallback_.store(true, std::memory_order_relaxed);
+    out.window = Ordered(wi.rcWindow);
   }
+  if (!out.minimized) out.client = Ordered(wi.rcClient);
   DWORD cloaked = 0;
   if (auto fn = DwmAttribute(); fn != nullptr && SUCCEEDED(fn(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked))) {
     out.cloaked = cloaked != 0;
@@ -126,7 +293,7 @@ Result<WindowInfo> Desktop::Window(Handle h) {
     std::lock_guard lock(mu_);
     out.cloaked = cloaked_.count(static_cast<uint64_t>(h)) != 0;
   }
-  const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+  const DWORD ex = wi.dwExStyle;
   out.style.transparent = (ex & WS_EX_TRANSPARENT) != 0;
   out.style.layered = (ex & WS_EX_LAYERED) != 0;
   out.style.topmost = (ex & WS_EX_TOPMOST) != 0;
@@ -146,7 +313,7 @@ Result<WindowInfo> Desktop::Window(Handle h) {
       out.alpha = noted != alphas_.end() ? noted->second : 255;
     }
   }
-  out.affinity = DisplayAffinity(h).value_or(Affinity::kNone);
+  out.affinity = AffinityOf(h);
   out.owner = OrNone(::GetWindow(w, GW_OWNER));
   if (!::IsWindow(w)) return Fail(ErrNoWindow());  // closed while it was read
   return out;
@@ -154,6 +321,12 @@ Result<WindowInfo> Desktop::Window(Handle h) {
 
 Handle Desktop::Above(Handle h) {
   if (h == Handle::kNone || !::IsWindow(Hwnd(h))) return Handle::kNone;
+  // A walk up from the game asks this of every window above it: the kept
+  // z-order answers them all.
+  const std::vector<Handle> order = Windows();
+  if (auto it = std::find(order.begin(), order.end(), h); it != order.end()) {
+    return it == order.begin() ? Handle::kNone : *std::prev(it);
+  }
   return OrNone(::GetWindow(Hwnd(h), GW_HWNDPREV));
 }
 
@@ -165,12 +338,21 @@ Hit Desktop::WindowAt(Point p) {
   if (std::none_of(monitors.begin(), monitors.end(), [&](const Monitor& m) { return m.bounds.Contains(p); })) {
     return Hit{};
   }
+  CheckKept();
+  uint64_t gen = 0;
+  {
+    std::lock_guard lock(keptMu_);
+    if (auto it = hits_.find({p.x, p.y}); it != hits_.end()) return it->second;
+    gen = keptGen_;
+  }
   // WindowFromPoint passes over hidden and disabled windows and, for
   // layered ones, the click-through and the fully transparent parts.
   HWND w = ::WindowFromPoint(pt);
   const Handle window = OrNone(w);
-  if (window == Handle::kNone) return Hit{};
-  return Hit{window, OrNone(::GetAncestor(w, GA_ROOT))};
+  const Hit out = window == Handle::kNone ? Hit{} : Hit{window, OrNone(::GetAncestor(w, GA_ROOT))};
+  std::lock_guard lock(keptMu_);
+  if (gen == keptGen_) hits_[{p.x, p.y}] = out;
+  return out;
 }
 
 Handle Desktop::Foreground() { return OrNone(::GetForegroundWindow()); }
@@ -255,8 +437,11 @@ Result<std::string> Desktop::ProcessImage(uint32_t pid) {
 }
 
 Result<Affinity> Desktop::DisplayAffinity(Handle h) {
-  HWND w = Hwnd(h);
-  if (h == Handle::kNone || !::IsWindow(w)) return Fail(ErrNoWindow());
+  if (h == Handle::kNone || !::IsWindow(Hwnd(h))) return Fail(ErrNoWindow());
+  return AffinityOf(h);
+}
+
+Affinity Desktop::AffinityOf(Handle h) {
   {
     std::lock_guard lock(mu_);
     if (excluded_.count(static_cast<uint64_t>(h)) != 0) return Affinity::kExcludeFromCapture;
@@ -264,7 +449,7 @@ Result<Affinity> Desktop::DisplayAffinity(Handle h) {
   // Wine answers the read without filling the value in: a value it did not
   // write is no answer.
   DWORD a = 0xFFFFFFFF;
-  if (!::GetWindowDisplayAffinity(w, &a) || a == 0xFFFFFFFF) return Affinity::kNone;
+  if (!::GetWindowDisplayAffinity(Hwnd(h), &a) || a == 0xFFFFFFFF) return Affinity::kNone;
   return a == WDA_NONE ? Affinity::kNone : Affinity::kExcludeFromCapture;
 }
 
@@ -275,6 +460,15 @@ Result<void> Desktop::SetDisplayAffinity(Handle h, Affinity a) {
     return Failf("window {} belongs to another program: its capture setting is not ours to change", h);
   }
   const DWORD want = a == Affinity::kExcludeFromCapture ? WDA_EXCLUDEFROMCAPTURE : WDA_NONE;
+  // Its description goes once the setting changed, whichever way this ends.
+  struct Drop {
+    Desktop& d;
+    uint64_t h;
+    ~Drop() {
+      std::lock_guard kept(d.keptMu_);
+      d.DropLocked(h);
+    }
+  } drop{*this, static_cast<uint64_t>(h)};
   std::lock_guard lock(mu_);
   if (::SetWindowDisplayAffinity(w, want)) {
     excluded_.erase(static_cast<uint64_t>(h));
@@ -312,21 +506,32 @@ GuiObjects Desktop::ObjectCounts() {
 }
 
 void Desktop::NoteAlpha(Handle h, std::optional<uint8_t> alpha) {
-  std::lock_guard lock(mu_);
-  if (alpha) {
-    alphas_[static_cast<uint64_t>(h)] = *alpha;
-  } else {
-    alphas_.erase(static_cast<uint64_t>(h));
+  {
+    std::lock_guard lock(mu_);
+    const auto it = alphas_.find(static_cast<uint64_t>(h));
+    const std::optional<uint8_t> was = it != alphas_.end() ? std::optional<uint8_t>(it->second) : std::nullopt;
+    if (was == alpha) return;  // each presentation says it again
+    if (alpha) {
+      alphas_[static_cast<uint64_t>(h)] = *alpha;
+    } else {
+      alphas_.erase(static_cast<uint64_t>(h));
+    }
   }
+  // A window of alpha 0 lets clicks through.
+  ForgetOwn(h);
 }
 
 void Desktop::NoteCloaked(Handle h, bool cloaked) {
-  std::lock_guard lock(mu_);
-  if (cloaked) {
-    cloaked_.insert(static_cast<uint64_t>(h));
-  } else {
-    cloaked_.erase(static_cast<uint64_t>(h));
+  {
+    std::lock_guard lock(mu_);
+    if ((cloaked_.count(static_cast<uint64_t>(h)) != 0) == cloaked) return;
+    if (cloaked) {
+      cloaked_.insert(static_cast<uint64_t>(h));
+    } else {
+      cloaked_.erase(static_cast<uint64_t>(h));
+    }
   }
+  ForgetOwn(h);
 }
 
 DesktopPaths Desktop::Paths() const {

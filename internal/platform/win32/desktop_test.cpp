@@ -154,8 +154,11 @@ TEST_F(Win32Desktop, VanishedWindowIsNoWindow) {
   EXPECT_FALSE(d.MonitorOf(gone).has_value());
   EXPECT_TRUE(d.DisplayAffinity(gone).error().Is(ErrNoWindow()));
   EXPECT_TRUE(d.SetDisplayAffinity(gone, Affinity::kExcludeFromCapture).error().Is(ErrNoWindow()));
-  const auto all = d.Windows();
-  EXPECT_EQ(std::find(all.begin(), all.end(), gone), all.end());
+  // Gone from the list within a moment (Desktop::kKept).
+  EXPECT_TRUE(testkit::Soon([&] {
+    const auto all = d.Windows();
+    return std::find(all.begin(), all.end(), gone) == all.end();
+  }));
   EXPECT_TRUE(d.Window(Handle::kNone).error().Is(ErrNoWindow()));
 }
 
@@ -192,16 +195,23 @@ TEST_F(Win32Desktop, ZOrderKeepsTheTopmostBandAbove) {
   s.title = L"B";
   Win b(s);
   const std::vector<Handle> mine{a.h(), b.h(), t.h()};
-  EXPECT_EQ(Ours(d.Windows(), mine), (std::vector<Handle>{t.h(), b.h(), a.h()}));
+  // Windows made, restacked or gone behind the desktop's back (as another
+  // program's are) show in its z-order within a moment (Desktop::kKept).
+  const auto order = [&](std::vector<Handle> want) {
+    std::vector<Handle> got;
+    if (testkit::Soon([&] { return (got = Ours(d.Windows(), mine)) == want; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the z-order of the three windows stayed " << ::testing::PrintToString(got);
+  };
+  EXPECT_TRUE(order({t.h(), b.h(), a.h()}));
 
   ASSERT_TRUE(::SetWindowPos(a.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
-  EXPECT_EQ(Ours(d.Windows(), mine), (std::vector<Handle>{t.h(), a.h(), b.h()}));
+  EXPECT_TRUE(order({t.h(), a.h(), b.h()}));
 
   ASSERT_TRUE(::SetWindowPos(b.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
-  EXPECT_EQ(Ours(d.Windows(), mine), (std::vector<Handle>{b.h(), t.h(), a.h()}));
+  EXPECT_TRUE(order({b.h(), t.h(), a.h()}));
   ASSERT_TRUE(::SetWindowPos(b.hwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
   // Leaving the topmost band puts the window at the top of the normal band.
-  EXPECT_EQ(Ours(d.Windows(), mine), (std::vector<Handle>{t.h(), b.h(), a.h()}));
+  EXPECT_TRUE(order({t.h(), b.h(), a.h()}));
 
   // The walk upwards crosses from the normal band into the topmost band.
   EXPECT_EQ(d.Above(a.h()), b.h());
@@ -249,7 +259,11 @@ TEST_F(Win32Desktop, WindowUnderPoint) {
     if (c.minimized) ::ShowWindow(overlay.hwnd(), SW_MINIMIZE);
     Pump();
     const Handle want = c.overlayHit ? overlay.h() : game.h();
-    EXPECT_EQ(d.WindowAt(p), (Hit{want, want}));
+    // The last case's windows are gone and these new: the kept hit tests
+    // see it within a moment (Desktop::kKept).
+    Hit got;
+    EXPECT_TRUE(testkit::Soon([&] { return (got = d.WindowAt(p)) == (Hit{want, want}); }))
+        << "hit " << static_cast<uint64_t>(got.window) << ", root " << static_cast<uint64_t>(got.root);
     EXPECT_EQ(d.Window(overlay.h())->minimized, c.minimized);
     EXPECT_EQ(d.Window(overlay.h())->visible, !c.hidden);
   }

@@ -145,6 +145,9 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
   }
   r->presented = true;
   desktop_.NoteAlpha(h, alpha);
+  // Its pixels say where a click reaches it (a fully transparent one lets
+  // the click through): the kept hit tests of the part painted go.
+  desktop_.ForgetHitsIn(h, diff);
   CountPresentation(h, r->title, true, static_cast<int64_t>(diff.Dx()) * diff.Dy());
   return Ok();
 }

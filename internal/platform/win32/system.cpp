@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <wincrypt.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -68,6 +72,124 @@ class MutexLock : public InstanceLock {
 
  private:
   HANDLE h_;
+};
+
+// OwnedHandle closes a kernel object's handle on every way out.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE h) : h_(h) {}
+  ~OwnedHandle() {
+    if (h_ != nullptr) ::CloseHandle(h_);
+  }
+  OwnedHandle(OwnedHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  OwnedHandle& operator=(OwnedHandle&&) = delete;
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+// How long a wake call waits for its turn and then for the answer.
+constexpr DWORD kWakeTimeoutMs = 2000;
+
+// UserOnly is a security descriptor that names this user (the process
+// token's) the owner and lets no one else open the object: the wake channel
+// is this user's alone, as the Unix socket's mode and peer check make it on
+// Linux.
+class UserOnly {
+ public:
+  static Result<UserOnly> Make() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return Fail(LastError("process token"));
+    OwnedHandle owned(token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    UserOnly u;
+    u.user_.resize(size);
+    if (size == 0 || !::GetTokenInformation(token, TokenUser, u.user_.data(), size, &size)) {
+      return Fail(LastError("process token's user"));
+    }
+    LPWSTR sidText = nullptr;
+    if (!::ConvertSidToStringSidW(u.Sid(), &sidText)) return Fail(LastError("process token's user"));
+    const std::wstring sddl = std::wstring(L"O:") + sidText + L"D:P(A;;GA;;;" + sidText + L")";
+    ::LocalFree(sidText);
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr)) {
+      return Fail(LastError("wake channel's security descriptor"));
+    }
+    u.sd_ = sd;
+    return u;
+  }
+  UserOnly(UserOnly&& o) noexcept : user_(std::move(o.user_)), sd_(std::exchange(o.sd_, nullptr)) {}
+  UserOnly& operator=(UserOnly&&) = delete;
+  ~UserOnly() {
+    if (sd_ != nullptr) ::LocalFree(sd_);
+  }
+
+  PSID Sid() const { return reinterpret_cast<const TOKEN_USER*>(user_.data())->User.Sid; }
+  SECURITY_ATTRIBUTES* Attributes() {
+    sa_ = {sizeof sa_, sd_, FALSE};
+    return &sa_;
+  }
+  // OwnedByThisUser tells whether the object behind h belongs to this user
+  // (and not to one who made it first under the same name).
+  bool OwnedByThisUser(HANDLE h) const {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR got = nullptr;
+    if (::GetSecurityInfo(h, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                          &got) != ERROR_SUCCESS) {
+      return false;
+    }
+    const bool same = owner != nullptr && ::EqualSid(owner, Sid());
+    ::LocalFree(got);
+    return same;
+  }
+
+ private:
+  UserOnly() = default;
+  std::vector<unsigned char> user_;
+  PSECURITY_DESCRIPTOR sd_ = nullptr;
+  SECURITY_ATTRIBUTES sa_{};
+};
+
+// The wake channel of name is three objects of this session's namespace: a
+// semaphore the callers count their calls up on, one the listener counts its
+// answers up on (one answer per call, each after the wake ran), and a mutex
+// that lets one caller at a time through, so that a caller takes its own
+// answer and never another's.
+std::wstring WakeObject(std::string_view name, std::wstring_view part) {
+  return L"Local\\" + Wide(name) + L"." + std::wstring(part);
+}
+
+class SemaphoreListener : public WakeListener {
+ public:
+  SemaphoreListener(OwnedHandle calls, OwnedHandle answers, OwnedHandle stop, std::function<void()> wake)
+      : calls_(std::move(calls)), answers_(std::move(answers)), stop_(std::move(stop)) {
+    thread_ = std::thread([this, wake = std::move(wake)] { Serve(wake); });
+  }
+  ~SemaphoreListener() override {
+    ::SetEvent(stop_.get());
+    thread_.join();
+  }
+
+ private:
+  void Serve(const std::function<void()>& wake) {
+    const HANDLE waits[2] = {stop_.get(), calls_.get()};
+    // The stop event comes first, so a stop is seen even with calls waiting.
+    while (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+      wake();
+      ::ReleaseSemaphore(answers_.get(), 1, nullptr);
+    }
+  }
+
+  OwnedHandle calls_;
+  OwnedHandle answers_;
+  OwnedHandle stop_;
+  std::thread thread_;
 };
 
 class NoTag : public ThreadTag {};
@@ -184,12 +306,52 @@ Result<std::unique_ptr<InstanceLock>> System::AcquireSingleInstance(std::string_
   return std::unique_ptr<InstanceLock>(new MutexLock(h));
 }
 
-Result<std::unique_ptr<WakeListener>> System::ListenForWake(std::string_view name, std::function<void()>) {
-  return Failf("wake {}: wake calls are not built for Windows yet", name);
+Result<std::unique_ptr<WakeListener>> System::ListenForWake(std::string_view name, std::function<void()> wake) {
+  if (name.empty()) return Failf("wake channel: the name is empty");
+  UserOnly user = BD_TRYF(UserOnly::Make(), "wake channel: {}");
+  // Either semaphore already there means another listener has the channel.
+  auto make = [&](std::wstring_view part) -> Result<OwnedHandle> {
+    OwnedHandle h(::CreateSemaphoreW(user.Attributes(), 0, LONG_MAX, WakeObject(name, part).c_str()));
+    const DWORD err = ::GetLastError();
+    if (!h) return Failf("wake channel {}: {}", name, SystemErrorText(err));
+    if (err == ERROR_ALREADY_EXISTS) return Failf("wake channel {}: another instance listens", name);
+    return h;
+  };
+  OwnedHandle calls = BD_TRY(make(L"calls"));
+  OwnedHandle answers = BD_TRY(make(L"answers"));
+  OwnedHandle stop(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!stop) return Fail(LastError("wake channel's stop event"));
+  return std::unique_ptr<WakeListener>(
+      new SemaphoreListener(std::move(calls), std::move(answers), std::move(stop), std::move(wake)));
 }
 
 Result<void> System::WakeInstance(std::string_view name) {
-  return Failf("wake {}: wake calls are not built for Windows yet", name);
+  if (name.empty()) return Failf("wake: the name is empty");
+  UserOnly user = BD_TRYF(UserOnly::Make(), "wake: {}");
+  constexpr DWORD kAccess = SYNCHRONIZE | SEMAPHORE_MODIFY_STATE | READ_CONTROL;
+  OwnedHandle calls(::OpenSemaphoreW(kAccess, FALSE, WakeObject(name, L"calls").c_str()));
+  OwnedHandle answers(::OpenSemaphoreW(kAccess, FALSE, WakeObject(name, L"answers").c_str()));
+  if (!calls || !answers) {
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND) return Failf("wake: no running instance listens");
+    return Failf("wake: {}", SystemErrorText(err));
+  }
+  if (!user.OwnedByThisUser(calls.get()) || !user.OwnedByThisUser(answers.get())) {
+    return Failf("wake: the listener runs as another user");
+  }
+  OwnedHandle turn(::CreateMutexW(user.Attributes(), FALSE, WakeObject(name, L"caller").c_str()));
+  if (!turn) return Fail(LastError("wake: the callers' mutex"));
+  // A caller that died holding the mutex leaves it abandoned: ours all the same.
+  const DWORD got = ::WaitForSingleObject(turn.get(), 2 * kWakeTimeoutMs);
+  if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) return Failf("wake: another call does not end");
+  // An answer left by a call that gave up waiting is not this call's.
+  while (::WaitForSingleObject(answers.get(), 0) == WAIT_OBJECT_0) {
+  }
+  const bool answered = ::ReleaseSemaphore(calls.get(), 1, nullptr) &&
+                        ::WaitForSingleObject(answers.get(), kWakeTimeoutMs) == WAIT_OBJECT_0;
+  ::ReleaseMutex(turn.get());
+  if (!answered) return Failf("wake: the running instance did not answer");
+  return Ok();
 }
 
 // A console program is started with its parent's console already.

@@ -1,7 +1,7 @@
 // The System topic on a Windows machine, shared by every backend that runs on
 // one. Tests derive from it to script a call or two and keep the rest real.
-// Not built yet (the Win32 backend's work): wake calls between instances,
-// stack dumps and crash reports; they answer with an error that says so.
+// Not built yet (the Win32 backend's work): stack dumps of every thread;
+// they answer with an error that says so.
 #pragma once
 
 #include <string>

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "base/files.h"
 #include "platform/errors.h"
 #include "platform/win32/wide.h"
+#include "testkit/thread.h"
 
 namespace bd::platform::win32 {
 namespace {
@@ -55,6 +59,40 @@ TEST(Win32System, OneInstanceHoldsTheLock) {
   (*first)->Release();
   (*first)->Release();
   EXPECT_TRUE(s.AcquireSingleInstance(name));
+}
+
+// Callers at once each get their own answer, after their own wake ran; the
+// channel is one listener's, and gone with it.
+TEST(Win32System, WakeReachesTheListenerOncePerCall) {
+  System s;
+  const std::string name = fmt::format("bd-test-wake-{}", ::GetCurrentProcessId());
+  EXPECT_FALSE(s.WakeInstance(name));  // no one listens yet
+  std::atomic<int> woken{0};
+  auto listener = s.ListenForWake(name, [&] { ++woken; });
+  ASSERT_TRUE(listener) << listener.error().Message();
+  auto other = s.ListenForWake(name, [] {});
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error().Message(), fmt::format("wake channel {}: another instance listens", name));
+
+  constexpr int kCallers = 4;
+  std::array<std::atomic<int>, kCallers> seen{};  // the wakes counted when each call returned, -1 failed
+  {
+    std::vector<testkit::Thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+      callers.emplace_back([&, i] { seen[i] = s.WakeInstance(name) ? woken.load() : -1; }, "a wake caller");
+    }
+  }
+  for (int i = 0; i < kCallers; ++i) EXPECT_GE(seen[i].load(), 1) << "caller " << i;
+  EXPECT_EQ(woken.load(), kCallers);
+
+  listener->reset();
+  auto after = s.WakeInstance(name);
+  ASSERT_FALSE(after);
+  EXPECT_EQ(after.error().Message(), "wake: no running instance listens");
+  auto again = s.ListenForWake(name, [&] { ++woken; });
+  ASSERT_TRUE(again) << again.error().Message();
+  EXPECT_TRUE(s.WakeInstance(name));
+  EXPECT_EQ(woken.load(), kCallers + 1);
 }
 
 TEST(Win32System, FoldersAndNames) {

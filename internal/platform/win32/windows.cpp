@@ -142,6 +142,29 @@ Message Taken(const MSG& raw) {
   return out;
 }
 
+// ChangesWhatIsKept tells whether message m to an own window says that the
+// window changed in what the desktop keeps of it. A position change that
+// changed nothing (each presentation may send one) does not count.
+bool ChangesWhatIsKept(UINT m, LPARAM lp) {
+  switch (m) {
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+      if (pos == nullptr) return true;
+      constexpr UINT kStill = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+      return (pos->flags & kStill) != kStill || (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED)) != 0;
+    }
+    case WM_SHOWWINDOW:
+    case WM_STYLECHANGED:
+    case WM_CREATE:
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_SIZE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool KeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP; }
 
 }  // namespace
@@ -228,8 +251,11 @@ Result<void> WindowSystem::OnThread(Handle h, const std::function<Result<void>()
 }
 
 void WindowSystem::Adopt(uintptr_t w, std::shared_ptr<OwnWindow> r) {
-  std::lock_guard lock(mu_);
-  windows_[w] = std::move(r);
+  {
+    std::lock_guard lock(mu_);
+    windows_[w] = std::move(r);
+  }
+  desktop_.NoteOwn(static_cast<Handle>(w), true);
 }
 
 std::vector<uintptr_t> WindowSystem::Watchers(uint32_t thread) {
@@ -260,6 +286,20 @@ intptr_t WindowSystem::Answer(uintptr_t key, uint32_t m, uintptr_t wp, intptr_t 
   if (m == WM_DISPLAYCHANGE || m == WM_DPICHANGED || (m == WM_SETTINGCHANGE && wp == SPI_SETWORKAREA)) {
     desktop_.ForgetMonitors();
   }
+  // Our window was made, moved, restacked, shown, hidden, restyled,
+  // enabled or retitled: what the desktop keeps of it, its z-order and hit
+  // tests no longer hold. The system sends these to the window's own thread
+  // while the call that made the change waits, and they are forgotten once
+  // the message was answered (the title is set in the default answer), so
+  // the next question, from any thread, sees the change.
+  struct Changed {
+    win32::Desktop& d;
+    Handle h;
+    bool on;
+    ~Changed() {
+      if (on) d.ForgetOwn(h);
+    }
+  } changed{desktop_, Of(w), ChangesWhatIsKept(m, lp)};
   switch (m) {
     case WM_NCDESTROY: {
       const LRESULT out = ::DefWindowProcW(w, m, wp, lp);
@@ -348,6 +388,7 @@ void WindowSystem::Forget(uintptr_t w) {
   if (r->power != nullptr) ::UnregisterPowerSettingNotification(r->power);
   desktop_.NoteAlpha(static_cast<Handle>(w), std::nullopt);
   desktop_.NoteCloaked(static_cast<Handle>(w), false);
+  desktop_.NoteOwn(static_cast<Handle>(w), false);
 }
 
 Result<void> WindowSystem::RegisterClass(const WindowClass& c) {
@@ -537,6 +578,7 @@ Result<void> WindowSystem::SetRegion(Handle h, std::optional<Region> region) {
     if (rgn != nullptr) ::DeleteObject(rgn);
     return Fail(WindowsFailure(fmt::format("region of window {}", h)));
   }
+  desktop_.ForgetOwn(h);  // a click outside the region passes the window by
   return Ok();
 }
 

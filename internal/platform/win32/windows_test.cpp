@@ -408,6 +408,13 @@ class Win32Desk : public behaviour::Desk {
     ::SetForegroundWindow(game_);
     return Of(game_);
   }
+  void MoveGame(int dx, int dy) override {
+    RECT r{};
+    ASSERT_TRUE(::GetWindowRect(game_, &r));
+    ::SetWindowPos(game_, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void ShowGame(bool shown) override { ::ShowWindow(game_, shown ? SW_SHOWNA : SW_HIDE); }
+  void TitleGame(const std::string& title) override { ::SetWindowTextW(game_, ToWide(title).c_str()); }
   void Click(Point p) override { SystemClick(p); }
   void Press(Modifiers m, KeyCode k) override {
     std::vector<WORD> held;

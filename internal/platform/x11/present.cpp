@@ -11,11 +11,11 @@ namespace bd::platform::x11 {
 
 namespace {
 
-// ShownPixels is part of a presented bitmap as the window's background
-// holds it: with a compositing manager premultiplied with the constant alpha
+// ShownPixels writes part of a presented bitmap into pixels as the window's
+// background holds it: with a compositing manager premultiplied with the constant alpha
 // applied, without one each colour at full opacity.
-std::vector<uint8_t> ShownPixels(const Bitmap& b, Rect part, uint8_t alpha, bool composited) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(part.Dx()) * static_cast<size_t>(part.Dy()) * 4);
+void ShownPixels(const Bitmap& b, Rect part, uint8_t alpha, bool composited, std::vector<uint8_t>& pixels) {
+  pixels.resize(static_cast<size_t>(part.Dx()) * static_cast<size_t>(part.Dy()) * 4);
   uint8_t* q = pixels.data();
   for (int y = part.y0; y < part.y1; ++y) {
     const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * static_cast<size_t>(b.width) + static_cast<size_t>(part.x0)) * 4];
@@ -36,12 +36,15 @@ std::vector<uint8_t> ShownPixels(const Bitmap& b, Rect part, uint8_t alpha, bool
       q[3] = 255;
     }
   }
-  return pixels;
 }
 
 }  // namespace
 
-std::vector<uint8_t> OpaquePixels(const Bitmap& b) { return ShownPixels(b, Rect::XYWH(0, 0, b.width, b.height), 255, false); }
+std::vector<uint8_t> OpaquePixels(const Bitmap& b) {
+  std::vector<uint8_t> out;
+  ShownPixels(b, Rect::XYWH(0, 0, b.width, b.height), 255, false, out);
+  return out;
+}
 
 Result<void> WindowSystem::UploadLocked(OwnWindow& r, std::optional<Rect> only) {
   ::Display* d = c_.display();
@@ -52,31 +55,46 @@ Result<void> WindowSystem::UploadLocked(OwnWindow& r, std::optional<Rect> only) 
   const bool inPlace = only && r.pixmap != 0;
   const Rect part = inPlace ? only->Intersect(whole) : whole;
   if (part.Empty()) return Ok();
-  std::vector<uint8_t> pixels = ShownPixels(b, part, r.alpha, composited_);
+  // Composited at full opacity the background holds the bitmap's own
+  // pixels: the part is sent from the bitmap as it is, with no copy made.
+  // Otherwise the shown pixels go through the window system's upload
+  // buffer, kept from one presentation to the next.
+  const bool asIs = composited_ && r.alpha == 255;
+  const uint8_t* from = b.bgra.data();
+  int fromWidth = b.width, fromX = part.x0, fromY = part.y0;
+  if (!asIs) {
+    ShownPixels(b, part, r.alpha, composited_, upload_);
+    from = upload_.data();
+    fromWidth = part.Dx(), fromX = 0, fromY = 0;
+  }
+  const int fromHeight = asIs ? b.height : part.Dy();
   ErrorTrap trap(d);
   ::Pixmap pixmap = inPlace ? r.pixmap
                             : XCreatePixmap(d, r.xid, static_cast<unsigned>(b.width), static_cast<unsigned>(b.height), 32);
-  GC gc = XCreateGC(d, pixmap, 0, nullptr);
-  XImage* image = XCreateImage(d, c_.argbVisual(), 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
-                               static_cast<unsigned>(part.Dx()), static_cast<unsigned>(part.Dy()), 32, part.Dx() * 4);
+  // One graphics context serves every upload: all our pictures are 32-bit
+  // pixmaps of the one screen.
+  if (gc32_ == nullptr) gc32_ = XCreateGC(d, pixmap, 0, nullptr);
+  // Xlib only reads an image it puts; it never writes through the pointer.
+  XImage* image = XCreateImage(d, c_.argbVisual(), 32, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(from)),
+                               static_cast<unsigned>(fromWidth), static_cast<unsigned>(fromHeight), 32, fromWidth * 4);
   if (!image) {
-    XFreeGC(d, gc);
     if (!inPlace) XFreePixmap(d, pixmap);
     return Failf("present window {}: no image for {}x{}", ToHandle(r.xid), part.Dx(), part.Dy());
   }
   // B, G, R, A bytes are a 32-bit ARGB value stored least significant first.
   image->byte_order = LSBFirst;
-  XPutImage(d, pixmap, gc, image, 0, 0, part.x0, part.y0, static_cast<unsigned>(part.Dx()),
+  XPutImage(d, pixmap, gc32_, image, fromX, fromY, part.x0, part.y0, static_cast<unsigned>(part.Dx()),
             static_cast<unsigned>(part.Dy()));
   image->data = nullptr;  // ours, not Xlib's to free
   XDestroyImage(image);
-  XFreeGC(d, gc);
   if (inPlace) {
     XClearArea(d, r.xid, part.x0, part.y0, static_cast<unsigned>(part.Dx()), static_cast<unsigned>(part.Dy()), False);
   } else {
     XSetWindowBackgroundPixmap(d, r.xid, pixmap);
     XClearWindow(d, r.xid);
   }
+  // The buffer of a large picture is not kept: only parts come often.
+  if (upload_.capacity() > kUploadKept) upload_ = {};
   // A part drawn into the pixmap shown already waits for no answer (an
   // animation sends many): an error there can only be a window going away.
   // A new pixmap is checked before the window takes it.
@@ -111,14 +129,8 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
                         r->alpha == alpha;
   const Rect all = Rect::XYWH(0, 0, bitmap.width, bitmap.height);
   const Rect diff = !sameSize ? all : ChangedPart(r->bitmap, bitmap, source ? all : changed.value_or(all));
-  for (int y = diff.y0; y < diff.y1; ++y) {
-    for (int x = diff.x0; x < diff.x1; ++x) {
-      const uint8_t* p = &bitmap.bgra[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4];
-      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) {
-        return Failf("present window {}: pixel {} has colour above its alpha (not premultiplied)", h,
-                     static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x));
-      }
-    }
+  if (const auto bad = NotPremultiplied(bitmap, diff)) {
+    return Failf("present window {}: pixel {} has colour above its alpha (not premultiplied)", h, *bad);
   }
   Rect next = Rect::XYWH(move ? move->x : r->rect.x0, move ? move->y : r->rect.y0, bitmap.width, bitmap.height);
   const bool moved = next != r->rect;

@@ -281,6 +281,11 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::vector<Tray> trays_;
   std::function<void(const XEvent&)> observer_;
   uint64_t ownGeneration_ = 0;
+  // The uploads' graphics context (made with the first picture) and their
+  // buffer of shown pixels, kept up to kUploadKept bytes (see UploadLocked).
+  GC gc32_ = nullptr;
+  std::vector<uint8_t> upload_;
+  static constexpr size_t kUploadKept = size_t{1} << 20;
   uint64_t ownStacking_ = 0;
   bool composited_ = false;
   // The user's last press on an own window (monotonic and server time), the

@@ -50,6 +50,7 @@ WindowSystem::~WindowSystem() {
     if (r.pixmap) XFreePixmap(c_.display(), r.pixmap);
     XDestroyWindow(c_.display(), r.xid);
   }
+  if (gc32_ != nullptr) XFreeGC(c_.display(), gc32_);
   for (const Hotkey& k : hotkeys_) {
     for (unsigned extra : {0u, unsigned{LockMask}, unsigned{Mod2Mask}, unsigned{LockMask | Mod2Mask}}) {
       XUngrabKey(c_.display(), static_cast<int>(k.keycode), k.state | extra, c_.root());

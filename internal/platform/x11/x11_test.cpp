@@ -208,6 +208,48 @@ TEST_F(X11Desktop, LayeredWindowShowsTheSourcePartOfItsBitmap) {
   EXPECT_FALSE(p().Windows().UpdateLayered(h, b, 255, std::nullopt, Rect::XYWH(90, 0, 4, 4)).has_value());
 }
 
+// PartsLandWhereTheyBelong presents a window whole, then two parts of it
+// drawn anew (a red square, then a green one elsewhere), and reads the screen:
+// each part shows at its own place, and the rest of the picture as it was.
+void PartsLandWhereTheyBelong(Platform& p, X11Platform& x) {
+  const Rect at = Rect::XYWH(400, 400, 80, 40);
+  auto h = p.Windows().Create({"Test", "Own", at, {.layered = true, .toolWindow = true, .noActivate = true}});
+  ASSERT_TRUE(h.has_value()) << h.error().Message();
+  ASSERT_TRUE(p.Windows().Show(*h, ShowCommand::kShowNoActivate).has_value());
+  platform::Bitmap b{at.Dx(), at.Dy(), std::vector<uint8_t>(static_cast<size_t>(at.Dx() * at.Dy()) * 4, 0)};
+  auto paint = [&b](Rect r, int channel) {
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int px = r.x0; px < r.x1; ++px) {
+        uint8_t* q = &b.bgra[(static_cast<size_t>(y) * 80 + px) * 4];
+        q[0] = q[1] = q[2] = 0;
+        q[channel] = q[3] = 255;
+      }
+  };
+  paint(Rect::XYWH(0, 0, 80, 40), 0);  // blue
+  ASSERT_TRUE(p.Windows().UpdateLayered(*h, b, 255, Point{at.x0, at.y0}).has_value());
+  const Rect red{50, 10, 70, 30}, green{5, 25, 15, 35};
+  paint(red, 2);
+  ASSERT_TRUE(p.Windows().UpdateLayered(*h, b, 255, std::nullopt, std::nullopt, red).has_value());
+  paint(green, 1);
+  ASSERT_TRUE(p.Windows().UpdateLayered(*h, b, 255, std::nullopt, std::nullopt, green).has_value());
+  const struct {
+    Point at;
+    img::RGBA want;
+  } probes[] = {{{455, 415}, {255, 0, 0, 255}}, {{469, 429}, {255, 0, 0, 255}}, {{410, 430}, {0, 255, 0, 255}},
+                {{405, 434}, {0, 255, 0, 255}}, {{402, 402}, {0, 0, 255, 255}}, {{471, 415}, {0, 0, 255, 255}},
+                {{455, 431}, {0, 0, 255, 255}}, {{416, 430}, {0, 0, 255, 255}}};
+  for (const auto& probe : probes) {
+    img::RGBA got{};
+    EXPECT_TRUE(WaitFor([&] {
+      auto shot = x.ScreenImage(Rect::XYWH(probe.at.x, probe.at.y, 1, 1));
+      if (shot) got = shot->At(0, 0);
+      return shot && got == probe.want;
+    })) << probe.at.x << "," << probe.at.y << " shows " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  }
+}
+
+TEST_F(X11Desktop, PartsOfAPictureLandWhereTheyBelong) { PartsLandWhereTheyBelong(p(), *platform_); }
+
 // A click on a click-through window reaches the window below it; on a plain
 // layered window it stays with the program.
 TEST_F(X11Desktop, ClickThroughWindowLetsTheClickReachTheWindowBelow) {
@@ -483,6 +525,8 @@ class X11PlainDesktop : public X11Desktop {
   bool Composited() const override { return false; }
 };
 
+TEST_F(X11PlainDesktop, PartsOfAPictureLandWhereTheyBelong) { PartsLandWhereTheyBelong(p(), *platform_); }
+
 TEST_F(X11PlainDesktop, CaptureReadsTheScreenAsShown) {
   const Rect at = Rect::XYWH(64, 32, 90, 70);
   const img::Image picture = testing::Picture(at.Dx(), at.Dy());
@@ -535,7 +579,28 @@ class X11Desk : public behaviour::Desk {
     }));
     XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
+    game_ = w;
     return static_cast<Handle>(w);
+  }
+  void MoveGame(int dx, int dy) override {
+    ::Display* d = foreign_->display();
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(d, game_, &a));
+    XMoveWindow(d, game_, a.x + dx, a.y + dy);
+    XSync(d, False);
+  }
+  void ShowGame(bool shown) override {
+    ::Display* d = foreign_->display();
+    if (shown) {
+      XMapWindow(d, game_);
+    } else {
+      XUnmapWindow(d, game_);
+    }
+    XSync(d, False);
+  }
+  void TitleGame(const std::string& title) override {
+    XStoreName(foreign_->display(), game_, title.c_str());
+    XSync(foreign_->display(), False);
   }
   void Click(Point p) override {
     EXPECT_EQ(testing::Run({"xdotool", "mousemove", "--sync", std::to_string(p.x), std::to_string(p.y), "click", "1"},
@@ -563,6 +628,7 @@ class X11Desk : public behaviour::Desk {
   std::unique_ptr<Server> server_;
   std::unique_ptr<X11Platform> platform_;
   std::unique_ptr<Foreign> foreign_;
+  ::Window game_ = 0;
 };
 
 using behaviour::Behaviour;
