@@ -143,7 +143,7 @@ void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::s
   ui::Segment(dc, at.at(kPageRight), t("Right"), !s.Get(kShadesLeft), hot == kPageRight);
   ui::Segment(dc, at.at(kPageLeft), t("Left"), s.Get(kShadesLeft), hot == kPageLeft);
   gfx::Rect box = at.at(kPageShortcut);
-  dc.Text(t("Shortcut"), {14, box.y, box.x - 22, box.h}, theme[gfx::kText], gfx::Font::kBody);
+  dc.Text(t("Shortcut"), {14, box.y, box.x - 22, box.h}, theme[gfx::kText], ui::LabelFace(dc, t("Shortcut"), box.x - 22));
   std::string shown =
       capturing ? t("Ctrl/Alt/Shift + a key…") : (s.Get(kShadesKey).vk ? KeyName(s.Get(kShadesKey)) : "");
   ui::Button(dc, box, shown, capturing, false, hot == kPageShortcut);
