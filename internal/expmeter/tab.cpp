@@ -58,7 +58,7 @@ void DrawOpacitySlider(const gfx::Dc& dc, Rect r, int v, bool dim) {
   const gfx::Theme& t = dc.theme();
   const gfx::Colour ink = dim ? t[gfx::kDim] : t[gfx::kText];
   const gfx::Colour filled = dim ? t[gfx::kHover] : t[gfx::kAccent];
-  dc.Text("Opacity", {14, r.y - 2, 88, r.h + 4}, ink, Font::kBody, gfx::kAlignLeft);
+  dc.Text("Opacity", {14, r.y - 2, 88, r.h + 4}, ink, ui::LabelFace(dc, "Opacity", 88), gfx::kAlignLeft);
   const int mid = r.y + r.h / 2;
   dc.Fill({r.x, mid - 2, r.w, 4}, t[gfx::kLine], 4, t[gfx::kLine]);
   const int part = r.w * (std::clamp(v, 20, 100) - 20) / 80;
@@ -132,7 +132,8 @@ void DrawExpTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile
   }
   // The shortcut row.
   if (const Rect* r = At(m, kKeyBox)) {
-    dc.Text("Shortcut", {14, r->y, r->x - 22, r->h}, t[gfx::kText], Font::kBody, gfx::kAlignLeft);
+    dc.Text("Shortcut", {14, r->y, r->x - 22, r->h}, t[gfx::kText], ui::LabelFace(dc, "Shortcut", r->x - 22),
+            gfx::kAlignLeft);
     const std::string label = look.capturing ? "Ctrl/Alt/Shift + a key…" : hotkeys::String(s.Get(kExpKey));
     ui::Button(dc, *r, label, look.capturing, false, hot(kKeyBox));
   }

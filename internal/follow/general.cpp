@@ -34,11 +34,6 @@ gfx::Colour C(const gfx::Dc& dc, gfx::Slot s) { return dc.theme()[s]; }
 
 int IconSize(const settingsfile::Settings& s) { return s.iconSize == 0 ? 100 : static_cast<int>(s.iconSize); }
 
-void Caption(const gfx::Dc& dc, std::string_view text, const Rect* at, int width) {
-  if (at == nullptr) return;
-  dc.Text(text, {14, at->y, width, at->h}, C(dc, gfx::kText), Font::kBody);
-}
-
 // The room kept between a box's border and its text.
 constexpr int kBoxPad = 6;
 
@@ -49,6 +44,13 @@ Font Fitting(const gfx::Dc& dc, std::string_view text, int width, Font font) {
     if (ui::TextW(dc, text, f) <= width) return f;
   }
   return Font::kTiny;
+}
+
+void Caption(const gfx::Dc& dc, std::string_view text, const Rect* at, int width) {
+  if (at == nullptr) return;
+  // A caption longer in the language shown than its column takes a
+  // smaller face before it is cut.
+  dc.Text(text, {14, at->y, width, at->h}, C(dc, gfx::kText), Fitting(dc, text, width, Font::kBody));
 }
 
 void OpacitySlider(const gfx::Dc& dc, Rect r, const settingsfile::Settings& s) {

@@ -87,7 +87,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
     ui::StepSlider(dc, *r, Tr("Button size"), winbuttons::SizeStep(s.Get(kNewsSize)), !on);
   }
   if (const Rect* r = Find(m, tab::kNewsKey)) {
-    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, t[gfx::kText], Font::kBody);
+    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, t[gfx::kText], ui::LabelFace(dc, Tr("Shortcut"), r->x - 22));
     const settingsfile::Hotkey k = s.Get(kNewsKey);
     const std::string shown = look.capturing ? Tr("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(k);
     ui::Button(dc, *r, shown, look.capturing, false, hot(tab::kNewsKey));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "i18n/i18n.h"
+#include "ui/window_helpers.h"
 
 namespace bd::notices {
 
@@ -12,7 +13,10 @@ using gfx::Rect;
 void InboxButton(const gfx::Dc& dc, Rect r, std::string_view label, bool hovered, bool dimmed) {
   const gfx::Theme& t = dc.theme();
   dc.Fill(r, hovered && !dimmed ? t[gfx::kHover] : t[gfx::kPanel], 6, t[gfx::kLine]);
-  dc.Text(label, r, dimmed ? t[gfx::kDim] : t[gfx::kText], Font::kSmall, gfx::kAlignCenter);
+  // A label the language makes wider than its button ("Mark all read" in
+  // Hebrew at a small size) takes the tiny face before it is cut.
+  const Font font = ui::TextW(dc, label, Font::kSmall) <= r.w - 8 ? Font::kSmall : Font::kTiny;
+  dc.Text(label, r, dimmed ? t[gfx::kDim] : t[gfx::kText], font, gfx::kAlignCenter);
 }
 
 void InboxCheck(const gfx::Dc& dc, Rect r, Tick tick, bool hoverBorder) {

@@ -201,7 +201,8 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
                    !TabEnabled(s, tab::kQuestsSize));
   }
   if (const Rect* r = Find(m, tab::kQuestsKey)) {
-    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, on ? t[gfx::kText] : t[gfx::kDim], Font::kBody);
+    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, on ? t[gfx::kText] : t[gfx::kDim],
+            ui::LabelFace(dc, Tr("Shortcut"), r->x - 22));
     const settingsfile::Hotkey k = s.Get(kQuestsKey);
     const std::string shown = look.capturing ? Tr("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(k);
     ui::Button(dc, *r, shown, look.capturing, !on, hot(tab::kQuestsKey));

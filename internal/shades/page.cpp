@@ -104,7 +104,10 @@ void Slider(const gfx::Dc& dc, gfx::Rect r, const std::string& label, double val
   const gfx::Theme& t = dc.theme();
   gfx::Colour ink = enabled ? t[gfx::kText] : t[gfx::kDim];
   int cy = r.y + r.h / 2;
-  dc.Text(label, {14, r.y, 88, r.h}, ink, gfx::Font::kBody);
+  // The caption has the room up to the track, in a smaller face where a
+  // language needs it ("Tamaño del botón").
+  const int room = std::max(88, r.x - 22);
+  dc.Text(label, {14, r.y, room, r.h}, ink, ui::LabelFace(dc, label, room));
   dc.Fill({r.x, cy - 2, r.w, 4}, t[gfx::kLine], 4, t[gfx::kLine]);
   int filled = static_cast<int>(value * r.w);
   gfx::Colour fill = enabled ? t[gfx::kAccent] : t[gfx::kHover];
@@ -140,7 +143,7 @@ void DrawPage(const gfx::Dc& dc, const Settings& s, bool capturing, const std::s
   ui::Segment(dc, at.at(kPageRight), t("Right"), !s.Get(kShadesLeft), hot == kPageRight);
   ui::Segment(dc, at.at(kPageLeft), t("Left"), s.Get(kShadesLeft), hot == kPageLeft);
   gfx::Rect box = at.at(kPageShortcut);
-  dc.Text(t("Shortcut"), {14, box.y, box.x - 22, box.h}, theme[gfx::kText], gfx::Font::kBody);
+  dc.Text(t("Shortcut"), {14, box.y, box.x - 22, box.h}, theme[gfx::kText], ui::LabelFace(dc, t("Shortcut"), box.x - 22));
   std::string shown =
       capturing ? t("Ctrl/Alt/Shift + a key…") : (s.Get(kShadesKey).vk ? KeyName(s.Get(kShadesKey)) : "");
   ui::Button(dc, box, shown, capturing, false, hot == kPageShortcut);

@@ -94,7 +94,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
   }
   const settingsfile::Hotkey k = s.Get(kSkillKey);
   if (const Rect* r = Find(m, tab::kKey)) {
-    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, t[gfx::kText], Font::kBody);
+    dc.Text(Tr("Shortcut"), {14, r->y, r->x - 22, r->h}, t[gfx::kText], ui::LabelFace(dc, Tr("Shortcut"), r->x - 22));
     const std::string shown = look.capturing ? Tr("Ctrl/Alt/Shift + a key\u2026") : hotkeys::String(k);
     ui::Button(dc, *r, shown, look.capturing, off(tab::kKey), hot(tab::kKey));
   }

@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/utf8.h"
@@ -81,9 +82,16 @@ void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool h
   dc.Text(label, r, t[kText], Font::kSmall, kAlignCenter);
 }
 
+Font LabelFace(const Dc& dc, std::string_view label, int room) {
+  for (Font f : {Font::kBody, Font::kSmall}) {
+    if (TextW(dc, label, f) <= room) return f;
+  }
+  return Font::kTiny;
+}
+
 void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot) {
   const Theme& t = T(dc);
-  dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], Font::kBody);
+  dc.Text(label, {r.x, r.y, r.w - 50, r.h}, hot ? t[kAccent] : t[kText], LabelFace(dc, label, r.w - 50));
   const Colour track = on ? t[kAccent] : t[kLine];
   dc.Fill({r.x + r.w - 38, r.y + 3, 38, 18}, track, 18, track);
   // The light theme's text colour is as dark as its accent: an on knob
@@ -102,7 +110,7 @@ void Checkbox(const Dc& dc, Rect r, std::string_view label, bool checked, bool d
   } else {
     dc.Fill(box, t[kBg], 4, ink);
   }
-  dc.Text(label, {r.x + 20, r.y, r.w - 20, r.h}, ink, Font::kBody);
+  dc.Text(label, {r.x + 20, r.y, r.w - 20, r.h}, ink, LabelFace(dc, label, r.w - 20));
 }
 
 void TextBox(const Dc& dc, Rect r, std::string_view shown, bool typing, bool hot) {
@@ -147,9 +155,9 @@ void SizeStepper(const Dc& dc, Rect r, Rect r2, int kind, std::string_view label
   const Colour ink = disabled ? t[kDim] : t[kText];
   const int size = s.WindowSize(kind);
   if (kind == 1) {
-    dc.Text(label, {r.x - 96, r.y, 92, r.h}, ink, Font::kBody, kAlignRight);
+    dc.Text(label, {r.x - 96, r.y, 92, r.h}, ink, LabelFace(dc, label, 92), kAlignRight);
   } else {
-    dc.Text(label, {14, r.y, r.x - 22, r.h}, ink, Font::kBody);
+    dc.Text(label, {14, r.y, r.x - 22, r.h}, ink, LabelFace(dc, label, r.x - 22));
   }
   Button(dc, r, "\u2212", false, disabled || size <= settingsfile::kSizeSteps[0], hotMinus);
   // "100%", as the size sliders and the opacity beside it write it: one
@@ -164,7 +172,10 @@ void StepSlider(const Dc& dc, Rect r, std::string_view label, int value, bool di
   const Theme& t = T(dc);
   const Colour fill = disabled ? t[kHover] : t[kAccent];
   const Colour ink = disabled ? t[kDim] : t[kText];
-  dc.Text(label, {14, r.y, 88, r.h}, ink, Font::kBody);
+  // The caption has the room up to the track (at least the 88 of the
+  // narrowest page), in a smaller face where a language needs it.
+  const int room = std::max(88, r.x - 22);
+  dc.Text(label, {14, r.y, room, r.h}, ink, LabelFace(dc, label, room));
   const int cy = r.y + r.h / 2;
   dc.Fill({r.x, cy - 2, r.w, 4}, t[kLine], 4, t[kLine]);
   int vx = r.x;

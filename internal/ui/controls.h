@@ -33,6 +33,10 @@ struct DisabledLook {
 DisabledLook Disabled(const gfx::Theme& t);
 void DangerButton(const Dc& dc, Rect r, std::string_view label, bool hot);
 void Segment(const Dc& dc, Rect r, std::string_view label, bool selected, bool hot);
+// LabelFace is the face of a control's label in room: the body face, or a
+// smaller one where the language makes the label longer than its room
+// ("In Infobereich minimieren" in a half row), before it is cut.
+gfx::Font LabelFace(const Dc& dc, std::string_view label, int room);
 void ToggleRow(const Dc& dc, Rect r, std::string_view label, bool on, bool hot);
 void Checkbox(const Dc& dc, Rect r, std::string_view label, bool checked, bool disabled, bool hot);
 // TextBox draws a field to type into: a box in the panel colour, its border

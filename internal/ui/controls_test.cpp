@@ -46,6 +46,40 @@ TEST(TypingTest, TypeRuneTable) {
   }
 }
 
+// A switch's label the language makes too long for its half row takes the
+// smaller face rather than being cut; one that even the smaller face cannot
+// hold is still cut, and a short one keeps its room untouched.
+TEST(ToggleRowTest, ALongLabelTakesASmallerFaceBeforeItIsCut) {
+  const gfx::Theme& t = gfx::ThemeOf(false);
+  struct Case {
+    const char* label;
+    bool cut;
+  } cases[] = {
+      {"Always on top", false},
+      {"In Infobereich minimieren", false},
+      {"A label far too long for any half row of the widget to hold", true},
+  };
+  for (double s : {1.0, 1.5}) {
+    auto painter = gfx::Painter::New(s);
+    gfx::Canvas canvas(gfx::Round(200 * s), gfx::Round(30 * s));
+    Dc dc(canvas, *painter, t);
+    for (const Case& c : cases) {
+      // A check box's label has the same room beside its box.
+      for (bool box : {false, true}) {
+        int cuts = 0;
+        gfx::SetTextWatch([&](const gfx::TextCut&) { ++cuts; });
+        if (box) {
+          Checkbox(dc, {4, 2, 148, 24}, c.label, false, false, false);
+        } else {
+          ToggleRow(dc, {4, 2, 178, 24}, c.label, true, false);
+        }
+        gfx::SetTextWatch(nullptr);
+        EXPECT_EQ(cuts > 0, c.cut) << c.label << " at " << s << (box ? " (check box)" : " (switch)");
+      }
+    }
+  }
+}
+
 // A caption never runs into its button's border: the columns just inside
 // the border keep the button's fill, whatever the label's length.
 TEST(ButtonTest, CaptionsKeepClearOfTheBorder) {

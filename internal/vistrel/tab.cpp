@@ -227,7 +227,7 @@ void DrawTab(const gfx::Dc& dc, const widget::Controls& m, const settingsfile::S
 
   // 6. The shortcut.
   if (const Rect* key = Find(m, 36)) {
-    text("Shortcut", {14, key->y, key->x - 22, key->h}, gfx::kText, Font::kBody);
+    text("Shortcut", {14, key->y, key->x - 22, key->h}, gfx::kText, ui::LabelFace(dc, "Shortcut", key->x - 22));
     ui::Button(dc, *key, hotkeys::String(s.Get(kVistrelKey)), false, false, hot(36));
   }
   if (const Rect* r = Find(m, 37)) ui::Button(dc, *r, "×", false, off(37), hot(37));
