@@ -13,10 +13,10 @@
 namespace bd::market {
 namespace {
 
-// DrawAtLeastSize draws the scene as the Market of its least size, from its
-// first listing with a fresh form.
-void DrawAtLeastSize(Scene& sc) {
-  int first = 0;
+// DrawAtLeastSize draws the scene as the Market of its least size, from the
+// listing first with a fresh form, and returns the first listing as the
+// drawing left it.
+int DrawAtLeastSize(Scene& sc, int first = 0) {
   sc.first = &first;
   Form form = NewForm();
   sc.form = &form;
@@ -27,6 +27,7 @@ void DrawAtLeastSize(Scene& sc) {
   DrawMarket(dc, sc, p);
   sc.first = nullptr;
   sc.form = nullptr;
+  return first;
 }
 
 TEST(MarketDraw, ScrollThumb) {
@@ -200,16 +201,7 @@ TEST(MarketDraw, PaintClampsFirst) {
       l.mapName = "Free Market";
       sc.info.page.items.push_back(l);
     }
-    int first = 40;
-    sc.first = &first;
-    Form form = NewForm();
-    sc.form = &form;
-    gfx::Canvas canvas(kMinW, kMinH);
-    auto painter = gfx::Painter::New(1);
-    const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
-    Painting p;
-    DrawMarket(dc, sc, p);
-    EXPECT_EQ(first, 19) << (cards ? "cards" : "table");
+    EXPECT_EQ(DrawAtLeastSize(sc, 40), 19) << (cards ? "cards" : "table");
   }
 }
 
