@@ -333,7 +333,11 @@ void Window::Sync() {
   // Placed as it shows, and again when it grew or shrank by itself (its
   // texts measured anew, in another language): where it stands while that
   // is clear of our other windows. The player's own resizing keeps it put.
-  const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
+  // The room its side panels take counts as part of it: a panel wanted
+  // out asks the place again, so that it never slides out over another of
+  // our windows.
+  const auto [left, right] = sides_.room ? sides_.room() : std::pair{0, 0};
+  const img::Point size{static_cast<int>(l.w * scale) + left + right, static_cast<int>(l.h * scale)};
   if (sizing_) placedSize_ = size;
   if ((!shown_ || size != placedSize_) && f_.moveTo) f_.moveTo(placeAt(l, s));
   const Info info = box_.Market();
@@ -356,12 +360,14 @@ void Window::Sync() {
 
 img::Point Window::placeAt(const Layout& l, const settingsfile::Settings& s) {
   const double scale = f_.scale ? f_.scale() : 1.0;
+  const auto [left, right] = sides_.room ? sides_.room() : std::pair{0, 0};
+  placedSize_ = {static_cast<int>(l.w * scale) + left + right, static_cast<int>(l.h * scale)};
   const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
-  placedSize_ = size;
   // Where the player put it, else where the widget places it among our
-  // windows over the game.
+  // windows over the game, with its panels' room on either side: the
+  // window stands right of the left panel's room.
   if (!s.Get(kMarketWinPlaced) && f_.place) {
-    if (auto at = f_.place(size)) return *at;
+    if (auto at = f_.place(placedSize_)) return {at->x + left, at->y};
   }
   const auto [game, barTop] = f_.home ? f_.home() : std::pair<img::Rect, int>{};
   const img::Rect work = f_.workAround ? f_.workAround(game) : ui::kFallbackWork;

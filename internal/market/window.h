@@ -194,6 +194,9 @@ struct SidesHooks {
   // WatchAnchor is the watchlist's add field in the Market window's
   // logical pixels (the suggestions open under it); none when not shown.
   std::function<std::optional<Rect>()> watchAnchor{};
+  // Room is the room the panels wanted out take on the window's left and
+  // right, in screen pixels (Sides::Room): the place asked for holds it.
+  std::function<std::pair<int, int>()> room{};
 };
 
 // DrawWatchEye draws the watchlist's switch in r: lit while the panel is
