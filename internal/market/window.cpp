@@ -11,6 +11,7 @@
 #include "i18n/i18n.h"
 #include "market/keys.h"
 #include "market/lines.h"
+#include "market/api/board.h"
 #include "market/lock_order.h"
 #include "market/tips.h"
 #include "ui/work_area.h"
@@ -276,6 +277,18 @@ int Window::PullWidth() {
   return pullW_;
 }
 
+int Window::BonusHeadWidth() {
+  const std::string head = i18n::T("Bonus");
+  const double s = f_.scale ? f_.scale() : 1.0;
+  const std::string key = fmt::format("{}|{:.3f}", head, s);
+  if (key != bonusKey_ || bonusW_ == 0) {
+    ++measures_;
+    bonusW_ = Logical(f_.measureTiny ? f_.measureTiny(head) : 0, s) + 8;
+    bonusKey_ = key;
+  }
+  return bonusW_;
+}
+
 int Window::RealmWidth() {
   const protocol::MarketServers servers = box_.Market().servers;
   const std::vector<std::string> names = RealmNames(form_.region, form_.server, servers);
@@ -311,6 +324,11 @@ Layout Window::LayoutNow(const settingsfile::Settings& s) {
   l = WithRealmW(std::move(l), RealmWidth());
   if (s.colW) {
     if (auto it = s.colW->find("market"); it != s.colW->end()) l.colW = it->second;
+  }
+  // An empty Bonus column gives its room to the texts beside it.
+  const std::vector<protocol::MarketListing>& items = box_.Market().page.items;
+  if (std::ranges::none_of(items, [](const protocol::MarketListing& it) { return !BonusParts(it).empty(); })) {
+    l.bonusW = BonusHeadWidth();
   }
   return l;
 }

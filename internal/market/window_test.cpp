@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/clock.h"
+#include "base/wire.h"
 #include "market/keys.h"
 
 namespace bd::market {
@@ -396,6 +397,25 @@ TEST(MarketWindow, MeasuredWidthsAreCached) {
   d.win->RealmWidth();
   EXPECT_EQ(d.win->Measures(), before + 2);
   EXPECT_EQ(d.win->PullWidth(), 7 * 4 + 27);  // "Item" at 1.5, back in logical pixels
+}
+
+// The table's columns share the width by what the page holds: a page
+// without a bonus narrows the Bonus column to its head, one with a bonus
+// gives it its share back.
+TEST(MarketWindow, AnEmptyBonusColumnGivesItsRoomAway) {
+  Desk d;
+  d.win->Open();
+  d.Answer(Realm({1, 2}));
+  const Layout bare = d.win->LayoutNow(d.settings);
+  EXPECT_EQ(bare.bonusW, 7 * 5 + 8) << "\"Bonus\" measured, with its pad";
+  EXPECT_EQ(bare.TableCols()[1].w, bare.bonusW);
+  Info withBonus = Realm({1, 2});
+  withBonus.page.items[1].extra.push_back(wire::Json::array({"STR", 3}));
+  d.Answer(withBonus);
+  const Layout shown = d.win->LayoutNow(d.settings);
+  EXPECT_EQ(shown.bonusW, 0);
+  EXPECT_GT(shown.TableCols()[1].w, bare.TableCols()[1].w);
+  EXPECT_GT(bare.TableCols()[4].w, shown.TableCols()[4].w) << "Seller took the room";
 }
 
 TEST(MarketWindow, TipsFollowTheView) {
