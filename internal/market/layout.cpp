@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/api/board.h"
 #include "widget/columns.h"
 
 namespace bd::market {
@@ -138,6 +139,13 @@ Layout WithCards(Layout l, int step) {
 
 Layout WithPullW(Layout l, int width) { return Narrow(std::move(l), kItemToggle, width, {kRestoreBoard, kAddWidget}); }
 Layout WithRealmW(Layout l, int width) { return Narrow(std::move(l), kServer, width, {kRegionNA, kRegionEU}); }
+
+Layout WithBonusRoom(Layout l, const std::vector<protocol::MarketListing>& items, const std::function<int()>& headW) {
+  const bool none =
+      std::ranges::none_of(items, [](const protocol::MarketListing& it) { return !BonusParts(it).empty(); });
+  l.bonusW = none && headW ? headW() : 0;
+  return l;
+}
 
 std::vector<Rect> TableCols(Rect list) { return ColRects(list, ColWidths(list)); }
 

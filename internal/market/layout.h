@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -120,6 +121,10 @@ Layout WithCards(Layout l, int step);
 // not smaller than the control, changes nothing.
 Layout WithPullW(Layout l, int width);
 Layout WithRealmW(Layout l, int width);
+
+// WithBonusRoom sets the Bonus column's width for a page of listings: its
+// head's width (headW, asked only then) while none holds a bonus, else 0.
+Layout WithBonusRoom(Layout l, const std::vector<protocol::MarketListing>& items, const std::function<int()>& headW);
 
 // TableCols are the seven columns of a list area: the base widths grown or
 // scaled to its width.

@@ -11,7 +11,6 @@
 #include "i18n/i18n.h"
 #include "market/keys.h"
 #include "market/lines.h"
-#include "market/api/board.h"
 #include "market/lock_order.h"
 #include "market/tips.h"
 #include "ui/work_area.h"
@@ -326,11 +325,7 @@ Layout Window::LayoutNow(const settingsfile::Settings& s) {
     if (auto it = s.colW->find("market"); it != s.colW->end()) l.colW = it->second;
   }
   // An empty Bonus column gives its room to the texts beside it.
-  const std::vector<protocol::MarketListing>& items = box_.Market().page.items;
-  if (std::ranges::none_of(items, [](const protocol::MarketListing& it) { return !BonusParts(it).empty(); })) {
-    l.bonusW = BonusHeadWidth();
-  }
-  return l;
+  return WithBonusRoom(std::move(l), box_.Market().page.items, [this] { return BonusHeadWidth(); });
 }
 
 void Window::Sync() {
