@@ -350,10 +350,14 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
       for (const Large& l : c.open) EXPECT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " closed";
       if (*c.settings) EXPECT_TRUE(ShownOf(rig.sim, market::kSideClass)) << "the watchlist never slid out";
       // The world map keeps the room on its right clear, where its lists
-      // slide out (they used to open over the monsters window).
+      // slide out (they used to open over the monsters window); right to
+      // left they slide out on its left.
+      const bool rtl = std::string_view(c.language) == "ar";
       for (const auto& w : ours) {
         if (w.className != worldmap::kWorldMapClass) continue;
-        const platform::Rect lists{w.window.x1, w.window.y0, w.window.x1 + worldmap::kRightSideRoom, w.window.y1};
+        const platform::Rect lists =
+            rtl ? platform::Rect{w.window.x0 - worldmap::kRightSideRoom, w.window.y0, w.window.x0, w.window.y1}
+                : platform::Rect{w.window.x1, w.window.y0, w.window.x1 + worldmap::kRightSideRoom, w.window.y1};
         for (const auto& other : ours) {
           EXPECT_FALSE(other.window.Overlaps(lists)) << other.title << " where the map's lists open\n" << Listed(ours);
         }
