@@ -42,9 +42,10 @@ class Capture : public platform::Capture {
   }
 
   // How long one look at the screen answers for the count of changes and
-  // the copies inside it: well inside the shortest tick (200 ms), so that a
-  // change is seen by the next tick.
-  static constexpr std::chrono::milliseconds kFresh{100};
+  // the copies inside it: less than the shortest tick (200 ms), so that a
+  // change is seen by the next tick, and long enough for one look to serve
+  // a whole tick (its regions first, the client area after the reading).
+  static constexpr std::chrono::milliseconds kFresh{180};
 
   // DibsMade tells how many bitmaps the copies have made so far: copies
   // taken again and again use the ones they keep.
