@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -562,8 +563,10 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   // Both kinds of question wake the UI thread with App+6; this step runs
   // after the store's and the widget's own, so a count tells that the UI
   // thread has seen a question and held it.
-  std::atomic<int> woken{0};
-  widget_->Plug([&](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppPlaces, "test: woken", [&] { ++woken; }); });
+  // Shared with the UI thread's handler, which may still run after a
+  // failed assertion has left this body (the widget outlives it).
+  const auto woken = std::make_shared<std::atomic<int>>(0);
+  widget_->Plug([woken](ui::Dispatcher& t, widget::Widget&) { t.OnApp(kAppPlaces, "test: woken", [woken] { ++*woken; }); });
   Start();
   PlaceEdit e;
   e.rooms = {{"a", "Room A"}};
@@ -590,12 +593,12 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
   ASSERT_TRUE(Soon([&] { return Visible(ui::kDialogClass); }));
   PlaceQuestions::Answer a;
   std::atomic<bool> placeDone{false};
-  int seen = woken.load();
+  int seen = woken->load();
   testkit::Thread place([&] {
     a = store_->EditPlace(e);
     placeDone = true;
   }, "the place asker");
-  EXPECT_TRUE(Soon([&] { return woken.load() > seen; }));
+  EXPECT_TRUE(Soon([&] { return woken->load() > seen; }));
   EXPECT_FALSE(Visible(kPlaceClass)) << "shown over the open dialog";
   ASSERT_TRUE(pressUntil(platform::key::kReturn, dialogDone));
   dialog.Join();
@@ -608,12 +611,12 @@ TEST_F(StoreUiTest, APlaceQuestionAndADialogQuestionShowOneAtATime) {
 
   // Now a dialog asked while the editor is open waits for it.
   std::atomic<bool> secondDone{false};
-  seen = woken.load();
+  seen = woken->load();
   testkit::Thread second([&] {
     dialogAnswer = iface_->Ask(feature::Text("Again?"), {feature::Text("Yes")});
     secondDone = true;
   }, "the second asker");
-  EXPECT_TRUE(Soon([&] { return woken.load() > seen; }));
+  EXPECT_TRUE(Soon([&] { return woken->load() > seen; }));
   EXPECT_FALSE(Visible(ui::kDialogClass)) << "shown over the open place editor";
   ASSERT_TRUE(pressUntil(platform::key::kEscape, placeDone));
   place.Join();
