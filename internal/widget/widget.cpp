@@ -258,11 +258,20 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (!overGame) {
     const img::Rect mineAt = At(places[i], size);
     given_[std::string(name)] = mineAt;
-    const bool displaced = std::ranges::any_of(std::views::iota(size_t{0}, asks.size()), [&](size_t j) {
-      if (j == i || asks[j].kind == ui::PlaceKind::kOverGame) return false;
+    bool displaced = false;
+    for (size_t j = 0; j < asks.size(); ++j) {
+      if (j == i || asks[j].kind == ui::PlaceKind::kOverGame) continue;
       const auto was = given_.find(names[j]);
-      return was != given_.end() && was->second.Overlaps(mineAt) && At(places[j], asks[j].size) != was->second;
-    });
+      if (was == given_.end() || !was->second.Overlaps(mineAt)) continue;
+      const img::Rect to = At(places[j], asks[j].size);
+      if (to == was->second) continue;
+      // The one displaced is told once: its new place counts as given, so
+      // that a window that does not place itself again (hidden, or placed
+      // by the player) is not told again on every placement, which kept
+      // the windows syncing one another without end.
+      was->second = to;
+      displaced = true;
+    }
     if (displaced) {
       applog::Logf("widget: the {} takes a place another of ours was given: they follow", name);
       Post(kAppWidgetMoved);
