@@ -5,9 +5,12 @@
 //
 // Ownership: a starter returns the std::jthread that runs the task. Keeping
 // it keeps the task joinable: dropping it asks the task to stop (its stop
-// token fires) and waits for it, as std::jthread does. A task that lives as
-// long as the process is detached by its starter's caller with detach(); it
-// then ends only through the stop token handed to Run, or by returning.
+// token fires) and waits for it, as std::jthread does. Code the Windows
+// build compiles never detaches one (scripts/windows-test refuses it): MinGW's
+// threads library recycles the record of a thread let go just as it ended
+// while that thread is still ending, and the end then wrecks the thread
+// that got the record next (clientapp/tasks.h). Only the X11 desktop's
+// process-long tasks are detached by their starter's caller.
 // Either way the task is named in the platform's stack dumps while it runs.
 #pragma once
 
