@@ -368,4 +368,51 @@ TEST(ClientRun, AStopAtTheStartEndsTheProgram) {
   }
 }
 
+// A second start while the first client runs with its widget: the first
+// one's widget comes to the front, and the second says so and ends.
+TEST(ClientRun, ASecondStartBringsTheFirstOnesWidgetToTheFront) {
+  Workspace ws;
+  const fs::path scene = ws.root() / "scene.json";
+  std::ofstream(scene) << kScene;
+  std::ofstream(ws.work() / "client.json") << R"({"serverUrl": "http://127.0.0.1:9", "token": "t"})";
+  Running first = StartClient(ws, {"run"}, {{"BD_DESKTOP", scene.string()}});
+  ASSERT_GT(first.pid, 0);
+  // However the test ends, the first client is stopped and waited for,
+  // unless it was waited for already.
+  struct Stop {
+    pid_t pid;
+    bool ended = false;
+    ~Stop() {
+      if (ended) return;
+      ::kill(pid, SIGKILL);
+      (void)::waitpid(pid, nullptr, 0);
+    }
+  } stop{first.pid};
+  auto logged = [&](std::string_view line) {
+    std::error_code ec;
+    return fs::exists(ws.work() / "logs", ec) && ws.Logs("diag").find(line) != std::string::npos;
+  };
+  // The start line comes after the wake channel is open.
+  (void)bd::testkit::Soon(
+      [&] {
+        stop.ended = stop.ended || ::waitpid(first.pid, nullptr, WNOHANG) == first.pid;
+        return stop.ended || logged("start: Brannockdale client");
+      },
+      kRunLimit);
+  ASSERT_FALSE(stop.ended) << "the first client ended at its start";
+  ASSERT_TRUE(logged("start: Brannockdale client"));
+
+  Outcome second = RunClient(ws, {"run"});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(logged("client: already running (widget brought to front: true)"));
+  EXPECT_TRUE(bd::testkit::Soon([&] { return logged("widget: shown for a second start (in front: true)"); }))
+      << "the first client's widget did not come to the front";
+  EXPECT_FALSE(logged("cannot wake this one"));
+
+  ::kill(first.pid, SIGTERM);
+  stop.ended = true;
+  EXPECT_EQ(Finish(first).status, 0);
+  EXPECT_TRUE(logged("widget: closed: "));
+}
+
 }  // namespace

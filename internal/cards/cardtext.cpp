@@ -70,8 +70,14 @@ void DrawPhasedText(const Board& b, std::string_view name, int64_t phase, bool j
   const int p = tag.empty() ? 12 : b.Width(tag, font);
   if (r.w - p - 4 >= 16) {
     const int bw = std::min(r.w - p - 4, b.Width(base, font));
-    b.dc.Text(base, {r.x, r.y, bw, r.h}, colour, font, kName);
-    const int x = r.x + bw + 4;
+    // A Latin name reads left to right in a mirrored window too, its phase
+    // after it ("Mossback – 1"): the tag takes the mirrored start of the box
+    // (the reader's right) and the name the place before it, so that the
+    // mirroring does not put "– 1" in front of the name.
+    const bool latinInMirror = b.dc.Rtl() && !gfx::HasRtlLetter(base);
+    const int nameX = latinInMirror ? r.x + p + 4 : r.x;
+    b.dc.Text(base, {nameX, r.y, bw, r.h}, colour, font, kName);
+    const int x = latinInMirror ? r.x : r.x + bw + 4;
     if (!tag.empty()) {
       b.dc.Text(tag, {x, r.y, p + 1, r.h}, phaseColour, font);
     } else {

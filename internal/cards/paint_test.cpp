@@ -1,6 +1,7 @@
 #include "cards/paint.h"
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -18,8 +19,8 @@ using std::chrono::milliseconds;
 
 // Sheet is a canvas with a board at scale 1 in the dark theme.
 struct Sheet {
-  Sheet(int w, int h)
-      : painter(gfx::Painter::New(1)), canvas(w, h), dc(canvas, *painter, gfx::ThemeOf(false)),
+  Sheet(int w, int h, bool mirrored = false)
+      : painter(gfx::Painter::New(1)), canvas(w, h), dc(canvas, *painter, gfx::ThemeOf(false), mirrored),
         board(dc, canvas.Context()) {}
   gfx::Colour At(int x, int y) {
     canvas.Flush();
@@ -72,6 +73,43 @@ TEST(Paint, AMonstersNameIsNeverLookedUp) {
   }
   i18n::SetAskWatch(nullptr);
   EXPECT_EQ(std::ranges::count(asked, std::string("Map")), 0);
+}
+
+// Columns is the first and last column holding a pixel near colour c (the
+// text's anti-aliased edge aside), or {-1, -1} when none does.
+std::pair<int, int> Columns(Sheet& s, gfx::Colour c) {
+  s.canvas.Flush();
+  std::pair<int, int> span{-1, -1};
+  for (int x = 0; x < s.canvas.Width(); ++x) {
+    for (int y = 0; y < s.canvas.Height(); ++y) {
+      const gfx::Pixel p = s.canvas.At(x, y);
+      if (std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b) > 60) continue;
+      if (span.first < 0) span.first = x;
+      span.second = x;
+      break;
+    }
+  }
+  return span;
+}
+
+// A Latin monster name keeps its phase after it in a mirrored window: the
+// reader of Arabic or Hebrew sees "Mossback - 1" as it is written, set at
+// the mirrored start (the right), never "- 1" in front of the name.
+TEST(Paint, APhasedLatinNameReadsInItsOwnOrderWhenMirrored) {
+  constexpr gfx::Colour kName = gfx::Rgb(0xff0000), kTag = gfx::Rgb(0x00ff00);
+  for (const bool mirrored : {false, true}) {
+    Sheet s(300, 30, mirrored);
+    DrawPhasedText(s.board, "Mossback - Phase 1", 1, false, kName, kTag, gfx::Font::kScSmall, {10, 0, 280, 30});
+    const auto name = Columns(s, kName), tag = Columns(s, kTag);
+    ASSERT_GE(name.first, 0) << (mirrored ? "mirrored" : "");
+    ASSERT_GE(tag.first, 0) << (mirrored ? "mirrored" : "");
+    EXPECT_LT(name.second, tag.first) << (mirrored ? "mirrored: " : "") << "the phase follows the name";
+    if (mirrored) {
+      EXPECT_GT(tag.second, 300 - 10 - 12) << "set at the mirrored start";
+    } else {
+      EXPECT_LT(name.first, 10 + 6) << "set at the start";
+    }
+  }
 }
 
 TEST(Paint, AnimationFrameFollowsTheDelays) {

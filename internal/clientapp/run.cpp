@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "clientapp/controller.h"
 #include "clientapp/callbacks.h"
+#include "clientapp/entry.h"
 #include "clientapp/features.h"
 #include "clientapp/localserver.h"
 #include "clientapp/poll.h"
@@ -16,6 +17,7 @@
 #include "scanner/scanner.h"
 #include "scanner/titles.h"
 #include "widget/iface.h"
+#include "widget/widget.h"
 
 namespace bd::clientapp {
 namespace fs = std::filesystem;
@@ -174,6 +176,21 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
       if (ui.joinable()) ui.join();
     }
   } closeWidget{shown, ui};
+  // A second start finds this one running and wakes it: the wake shows the
+  // widget and brings it to the front, through the message its window
+  // answers. Made after the widget's thread started, ended before the
+  // widget closes (declared after it).
+  std::unique_ptr<platform::WakeListener> wake;
+  if (shown != nullptr) {
+    auto listening = platform::Get().System().ListenForWake(kShowMessage, [] {
+      if (!widget::ShowRunning(platform::Get())) applog::Logf("client: woken by a second start before the widget's window exists");
+    });
+    if (listening) {
+      wake = std::move(*listening);
+    } else {
+      applog::Errorf("client: a second start cannot wake this one: {}", listening.error());
+    }
+  }
 
   // Stopped and joined before the features stop and the controller goes.
   std::stop_source stop;

@@ -74,19 +74,30 @@ void Focus::TakeKeyboard() {
   (void)platform_.Input().SetFocus(widget_);
 }
 
+void Focus::Wait(bool on) {
+  if (on == giveBackWait_) return;
+  giveBackWait_ = on;
+  if (on) {
+    (void)platform_.Windows().SetTimer(widget_, kRetryTimer, kRetryEvery);
+  } else {
+    (void)platform_.Windows().KillTimer(widget_, kRetryTimer);
+  }
+}
+
 void Focus::GiveBackToGame() {
   const Handle game = GameWindow();
   const bool cameFromGame = game != Handle::kNone && game == lastApp_;
   if (!cameFromGame || (actions_.needsKeys && actions_.needsKeys())) {
-    giveBackWait_ = false;
+    Wait(false);
     return;
   }
   if (platform_.Input().AsyncKeyState(platform::key::kLeftButton)) {
-    // Retried when the button comes up: a press or a drag is never cut short.
-    giveBackWait_ = true;
+    // Retried when the button comes up: a press or a drag is never cut
+    // short. The release message or the retry timer, whichever comes first.
+    Wait(true);
     return;
   }
-  giveBackWait_ = false;
+  Wait(false);
   if (platform_.Desktop().Foreground() != widget_) return;
   auto info = platform_.Desktop().Window(game);
   if (!info || info->minimized) return;

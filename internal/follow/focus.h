@@ -46,6 +46,12 @@ class Focus {
   static constexpr std::chrono::milliseconds kEvery{1000};
   // The most windows walked upwards looking for the game.
   static constexpr int kWalk = 64;
+  // While a hand-back waits for the left button, this timer on the control
+  // widget's window retries it: the release that ends the wait may never
+  // reach the widget (the button let go over another window, or before the
+  // wait began, the release already handled).
+  static constexpr uint64_t kRetryTimer = 46;
+  static constexpr std::chrono::milliseconds kRetryEvery{100};
 
   Focus(platform::Platform& p, Handle widget, FocusActions actions)
       : platform_(p), widget_(widget), actions_(std::move(actions)) {}
@@ -62,7 +68,8 @@ class Focus {
   void GiveBackToGame();
   void RaiseOverGame();
   void KeepAboveGame(MonoTime now);
-  // A left button release or the end of a drag retries a waiting hand-back.
+  // A left button release, the end of a drag or the retry timer retries a
+  // waiting hand-back.
   void ButtonReleased();
 
   // The game's window now, and a source of it for others.
@@ -80,6 +87,7 @@ class Focus {
 
  private:
   bool Covers(Handle game, Handle own);
+  void Wait(bool on);
 
   platform::Platform& platform_;
   Handle widget_;

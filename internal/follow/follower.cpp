@@ -36,6 +36,10 @@ std::optional<int64_t> Follower::OnMessage(const platform::Message& m) {
       return 0;
     }
     case msg::kTimer:
+      if (m.wParam == Focus::kRetryTimer) {
+        focus_.ButtonReleased();
+        return 0;
+      }
       if (m.wParam != Focus::kTimer) return std::nullopt;
       focus_.KeepAboveGame(Mono());
       hide_.Check();

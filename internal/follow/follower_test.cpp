@@ -158,6 +158,67 @@ TEST_F(FollowDesk, NoHandBackWhileKeysAreNeededOrTheButtonIsHeld) {
   EXPECT_FALSE(follower_->focus().GiveBackWaiting());
 }
 
+// A hand-back asked while the button is down waits for it to come up,
+// however it comes up: the release may reach the widget after the ask, or
+// be let go over another window, where the widget never hears of it (a
+// press on the widget dragged onto the game). Never while it is held.
+TEST_F(FollowDesk, AWaitingHandBackEndsHoweverTheButtonComesUp) {
+  struct Case {
+    const char* name;
+    platform::Point releasedAt;
+    bool heard;  // the widget gets the release
+  } cases[] = {
+      {"released over the widget", {1400, 200}, true},
+      {"released over the game", {600, 400}, false},
+      {"released over another program", {1500, 680}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Switch(browser_);
+    Switch(game_);
+    ASSERT_EQ(follower_->focus().LastApp(), game_);
+    sim_.SimDesktop().Raise(widget_);
+    sim_.SimWindows().MovePointer({1400, 200});
+    sim_.SimWindows().SwitchForeground(widget_);
+    sim_.SimWindows().Press(platform::key::kLeftButton);
+    Pump();
+    ASSERT_TRUE(follower_->focus().GiveBackWaiting());
+    // Held: the retries keep waiting.
+    for (int i = 0; i < 5; ++i) {
+      clock_.Advance(Focus::kRetryEvery);
+      Pump();
+    }
+    EXPECT_EQ(Foreground(), widget_) << "a held button is never cut short";
+    EXPECT_TRUE(follower_->focus().GiveBackWaiting());
+
+    sim_.SimWindows().MovePointer(c.releasedAt);
+    sim_.SimWindows().Release(platform::key::kLeftButton);
+    Pump();
+    if (!c.heard) {
+      EXPECT_EQ(Foreground(), widget_) << "nothing told the widget yet";
+      clock_.Advance(Focus::kRetryEvery);
+      Pump();
+    }
+    EXPECT_EQ(Foreground(), game_) << "the keyboard went back";
+    EXPECT_FALSE(follower_->focus().GiveBackWaiting());
+  }
+}
+
+// The hand-back is asked after the release, the button up by then: it is
+// not left waiting for a release that came before it.
+TEST_F(FollowDesk, AHandBackAskedAfterTheReleaseHappensAtOnce) {
+  Switch(browser_);
+  Switch(game_);
+  sim_.SimDesktop().Raise(widget_);
+  sim_.SimWindows().MovePointer({1400, 200});
+  sim_.SimWindows().Press(platform::key::kLeftButton);
+  sim_.SimWindows().Release(platform::key::kLeftButton);
+  sim_.SimWindows().SwitchForeground(widget_);
+  Pump();
+  EXPECT_EQ(Foreground(), game_);
+  EXPECT_FALSE(follower_->focus().GiveBackWaiting());
+}
+
 TEST_F(FollowDesk, AMinimizedGameIsNotBroughtBack) {
   Switch(browser_);
   Switch(game_);

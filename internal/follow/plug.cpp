@@ -342,6 +342,9 @@ void Following::Tables(ui::Dispatcher& t) {
     captures_.EndAll();
     return std::optional<int64_t>(0);
   });
+  (void)t.OnTimer(Focus::kRetryTimer, "a hand-back that waits for the button, tried again", [this] {
+    if (follower_) follower_->focus().ButtonReleased();
+  });
   (void)t.OnTimer(kTimerHoldTrack, "held window's shortcut still held", [this] {
     hold_.Track(HoldNow(), Mono());
     SyncHoldTimers();

@@ -144,13 +144,6 @@ TEST_P(TypingX11, AClickOnTheGameAfterTypingLeavesTheGameFocused) {
   if (!Server::Available() || !Server::Available(c.wm, c.cm)) {
     GTEST_SKIP() << "Xvfb or the window manager is missing (scripts/setup installs them)";
   }
-  if (c.closes && c.wm == Wm::kXfwm4) {
-    // Not mended yet: under load (about 1 run in 10) xfwm4 leaves no window
-    // active and the keys with one of ours after the Market closes while it
-    // holds them, and handing the game the foreground as it closes does not
-    // change that. The other cases keep the rule.
-    GTEST_SKIP() << "xfwm4 keeps the keys with our window after the Market closed while typing (open)";
-  }
   Server server(c.wm, c.cm);
   ASSERT_TRUE(server.Up()) << "the window manager did not start";
   auto opened = x11::X11Platform::Open(server.display());

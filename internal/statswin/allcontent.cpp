@@ -258,7 +258,9 @@ int AllMaps(const AllPainting& p, int y) {
       {i18n::T("Maps played"), std::to_string(maps.size()), i18n::N("{n} day", "{n} days", p.days, std::to_string(p.days)), 0},
       {i18n::T("EXP"), expstats::Short(all.Gain), "", 0},
       {i18n::T("Hours played"), Hours(all.Sec), "", 0},
-      {i18n::T("EXP / hour"), PerHourText(all), "", 0},
+      // The label says per hour: the figure alone, as on the other tiles
+      // (with its unit the big face cut it in a right-to-left language).
+      {i18n::T("EXP / hour"), all.Sec > 0 ? expstats::Short(all.Gain / all.Sec * 3600) : std::string(kUnknown), "", 0},
   };
   const int y1 = DrawStatsTiles(dc, r, y, tiles);
   dc.Text(AllMapsTitle(p.s), {r.x, y1, r.w, 28}, t[gfx::kText], gfx::Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);

@@ -10,6 +10,7 @@
 #include "statswin/allcontent.h"
 #include "statswin/goalui.h"
 #include "statswin/texts.h"
+#include "ui/window_helpers.h"
 #include "widget/goalcal.h"
 
 namespace bd::statswin {
@@ -62,7 +63,7 @@ int AllGoalMaps(const AllPainting& p, int y, const expstats::Goal& goal) {
   for (size_t i = 0; i < maps.size(); ++i) {
     const expstats::GoalMap& m = maps[i];
     const expstats::Group* main = MainParty(m.Parties);
-    t.rows.push_back({.cells = {p.MapName(m.Map), expstats::Short(m.Rate) + " / h", Hours(m.Hours * 3600) + " h",
+    t.rows.push_back({.cells = {p.MapName(m.Map), PerHour(expstats::Short(m.Rate)), HoursText(Hours(m.Hours * 3600)),
                                 main != nullptr ? StatsPartyName(main->Key) : std::string(kUnknown),
                                 m.Meets ? i18n::T("Yes") : i18n::T("Not yet")},
                       .vals = {0, m.Rate, m.Hours, main != nullptr ? static_cast<double>(main->Key) : widget::kNoValue,
@@ -100,7 +101,8 @@ int AllGoal(const AllPainting& p, int y) {
   p.Hit(box, "goal", "date");
   p.Tip(box, i18n::T("By"), {i18n::T("Click to pick the day on a calendar.")});
   p.st.calAt = box;
-  const gfx::Rect reset{r.x + 400, y + 20, 90, 28};
+  // The button grows to its label in the language shown ("Zurücksetzen").
+  const gfx::Rect reset{r.x + 400, y + 20, std::max(90, ui::TextW(dc, "Reset", gfx::Font::kScSmall) + 16), 28};
   dc.Fill(reset, t[gfx::kPanel], 8, t[gfx::kLine]);
   dc.Text("Reset", reset, t[gfx::kText], gfx::Font::kScSmall, gfx::kAlignCenter);
   p.Hit(reset, "goal", "reset");

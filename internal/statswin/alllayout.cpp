@@ -32,16 +32,27 @@ std::pair<int, int> AllStatsSize(int64_t keptW, int64_t keptH, int mapW, int map
           static_cast<int>(std::max<int64_t>(kAllMinH, std::min(wantH, roomH)))};
 }
 
-AllStatsLayout LayoutAllStats(int w, int h, bool bare, int tab) {
+AllStatsLayout LayoutAllStats(int w, int h, bool bare, int tab, std::span<const int> labelW) {
   AllStatsLayout l;
   l.w = w;
   l.h = h;
   l.bare = bare;
   const int d = bare ? 6 : 50;
+  std::array<int, kAllTabs> widths = kAllTabWidths;
+  // The row ends 4 pixels before the close button when bare, else at the
+  // window's margin.
+  int spare = (bare ? w - 48 : w - 8) - 8 + 4;
+  for (const int tw : widths) spare -= tw + 4;
+  // A label keeps 4 pixels clear of its tab's sides, and 4 more of room.
+  for (size_t i = 0; i < widths.size() && i < labelW.size() && spare > 0; ++i) {
+    const int grow = std::min(std::max(labelW[i] + 12 - widths[i], 0), spare);
+    widths[i] += grow;
+    spare -= grow;
+  }
   int x = 8;
   for (size_t i = 0; i < l.tabs.size(); ++i) {
-    l.tabs[i] = {x, d, kAllTabWidths[i], 30};
-    x += kAllTabWidths[i] + 4;
+    l.tabs[i] = {x, d, widths[i], 30};
+    x += widths[i] + 4;
   }
   const int e = x;
   if (bare) {

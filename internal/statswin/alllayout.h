@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -57,8 +58,12 @@ enum class AllHit : int {
 // the automatic size from the world map of mapW × mapH pixels), within the
 // work area of workW × workH pixels at scale, never below 584 × 360.
 std::pair<int, int> AllStatsSize(int64_t keptW, int64_t keptH, int mapW, int mapH, int workW, int workH, double scale);
-// LayoutAllStats lays the window out at w × h for the tab shown.
-AllStatsLayout LayoutAllStats(int w, int h, bool bare, int tab);
+// LayoutAllStats lays the window out at w × h for the tab shown. labelW
+// are the tabs' labels measured in the language shown (logical pixels;
+// empty: unmeasured): a tab too narrow for its label grows to it, in order,
+// as far as the row has room before the window's edge (the close button's
+// when bare).
+AllStatsLayout LayoutAllStats(int w, int h, bool bare, int tab, std::span<const int> labelW = {});
 // AllStatsHitAt is what (x, y) hits, with the tab's or range's index.
 std::pair<AllHit, int> AllStatsHitAt(int x, int y, const AllStatsLayout& l);
 // AllStatsHotSpot is the hover rectangle of a frame hit; empty for those

@@ -101,6 +101,38 @@ TEST(AllStatsLayout, RangesOnlyWhereTheyCountAndTheHitOrder) {
   EXPECT_EQ(bare.head.w, 0);
 }
 
+// A tab too narrow for its label in the language shown grows to it, the
+// tabs after it moving on, as far as the row has room: up to the close
+// button when bare (none left at the least width), the margin otherwise.
+TEST(AllStatsLayout, TabsGrowToTheirMeasuredLabels) {
+  const std::array<int, kAllTabs> german = {40, 99, 80, 103, 50, 30};
+  auto widths = [](const AllStatsLayout& l) {
+    std::vector<int> out;
+    for (const gfx::Rect& r : l.tabs) out.push_back(r.w);
+    return out;
+  };
+  struct Case {
+    int w;
+    bool bare;
+    std::vector<int> want;
+  } cases[] = {
+      {660, true, {76, 111, 100, 115, 74, 62}},
+      {660, false, {76, 111, 100, 115, 74, 62}},
+      {584, true, {76, 96, 100, 100, 74, 62}},
+      {584, false, {76, 111, 100, 115, 74, 62}},
+      {560, false, {76, 111, 100, 100 + 1, 74, 62}},  // the room runs out in the fourth tab
+  };
+  for (const Case& c : cases) {
+    const AllStatsLayout l = LayoutAllStats(c.w, 600, c.bare, 0, german);
+    EXPECT_EQ(widths(l), c.want) << c.w << (c.bare ? " bare" : "");
+    for (size_t i = 1; i < l.tabs.size(); ++i) EXPECT_EQ(l.tabs[i].x, l.tabs[i - 1].x + l.tabs[i - 1].w + 4);
+    const gfx::Rect& last = l.tabs.back();
+    EXPECT_LE(last.x + last.w, c.bare ? l.close.x - 8 : c.w - 8) << c.w << (c.bare ? " bare" : "");
+  }
+  EXPECT_EQ(widths(LayoutAllStats(660, 600, true, 0)), widths(LayoutAllStats(584, 360, true, 0, german)))
+      << "unmeasured, the tabs keep their own widths";
+}
+
 // Desk draws the all-maps content at scale 1 in the dark theme.
 struct AllDesk {
   AllDesk() : zone(LoadZone("UTC")), painter(gfx::Painter::New(1)) {}

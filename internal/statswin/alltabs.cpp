@@ -214,7 +214,7 @@ int AllBestMaps(const AllPainting& p, int y) {
   y = DrawStatsTiles(p.dc, p.r, y, BestMapTiles(p.hist, b, p.world.chosen, p.days));
   if (b.Ranked.empty()) return y;
   auto lines = [](const expstats::RankedMap& m) {
-    std::vector<std::string> out{expstats::Num(RateOf(m.T)) + " / h", StatsRuns(m.T)};
+    std::vector<std::string> out{PerHour(expstats::Num(RateOf(m.T))), StatsRuns(m.T)};
     for (std::string& l : AllPartyLines(m.Parties)) out.push_back(std::move(l));
     return out;
   };
@@ -230,7 +230,7 @@ int AllBestMaps(const AllPainting& p, int y) {
     if (const expstats::Group* main = MainParty(m.Parties)) note += " \u00B7 " + StatsPartyName(main->Key);
     const bool here = m.Map >= 0 && m.Map < static_cast<int64_t>(p.hist.h.maps.size()) &&
                       !p.world.chosen.empty() && p.hist.h.maps[static_cast<size_t>(m.Map)].id == p.world.chosen;
-    bars.push_back({.label = p.MapName(m.Map), .text = expstats::Num(RateOf(m.T)) + " / h", .note = note,
+    bars.push_back({.label = p.MapName(m.Map), .text = PerHour(expstats::Num(RateOf(m.T))), .note = note,
                     .value = RateOf(m.T), .here = here, .muted = false, .parts = {}});
   }
   const int top = y;
@@ -287,12 +287,12 @@ int AllBestHours(const AllPainting& p, int y) {
   const bool bestHour = heat.BestDay >= 0 && heat.BestHour >= 0;
   const Tile tiles[] = {
       {i18n::T("Best hour"), bestHour ? HourName(heat.BestDay, heat.BestHour) : std::string(kUnknown),
-       bestHour ? expstats::Short(heat.Rates[static_cast<size_t>(heat.BestDay)][static_cast<size_t>(heat.BestHour)]) + " / h"
+       bestHour ? PerHour(expstats::Short(heat.Rates[static_cast<size_t>(heat.BestDay)][static_cast<size_t>(heat.BestHour)]))
                 : std::string(),
        0},
       {i18n::T("Best day"),
        bestDay >= 0 ? i18n::T(kWeekdays[static_cast<size_t>(bestDay)]) : std::string(kUnknown),
-       bestDay >= 0 ? expstats::Short(dayRate[static_cast<size_t>(bestDay)]) + " / h" : std::string(), 0},
+       bestDay >= 0 ? PerHour(expstats::Short(dayRate[static_cast<size_t>(bestDay)])) : std::string(), 0},
       {i18n::T("Hours played"), Hours(seconds), i18n::N("{n} day", "{n} days", p.days, std::to_string(p.days)), 0},
   };
   const int g = DrawStatsTiles(dc, r, y, tiles);

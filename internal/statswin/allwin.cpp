@@ -249,7 +249,13 @@ void AllStatsWindow::Sync() {
   const auto [w, h] = AllStatsSize(sizing ? size_.first : s.Get(kAllStatsW), sizing ? size_.second : s.Get(kAllStatsH),
                                    map.Dx(), map.Dy(), work.Dx(), work.Dy(), sc);
   const int tab = static_cast<int>(s.Get(kAllStatsTab));
-  layout_ = LayoutAllStats(w, h, s.Get(worldmap::kMapBare), tab);
+  // The tabs measure their labels in the face they are drawn in.
+  if (!painter_ || painter_->Scale() != sc) painter_ = gfx::Painter::New(sc);
+  const gfx::Canvas probe(1, 1);
+  const gfx::Dc measure(probe, *painter_, gfx::ThemeOf(s.light));
+  std::array<int, kAllTabs> labelW{};
+  for (size_t i = 0; i < labelW.size(); ++i) labelW[i] = ui::TextW(measure, kAllTabLabels[i], gfx::Font::kScSmall);
+  layout_ = LayoutAllStats(w, h, s.Get(worldmap::kMapBare), tab, labelW);
   if (h_.stack) h_.stack(hwnd_);
   Place();
   // The world map syncs its windows whenever it redraws: this one draws
@@ -352,8 +358,11 @@ void AllStatsWindow::draw(const gfx::Dc& dc, const settingsfile::Settings& s, co
   auto button = [&](gfx::Rect r, std::string_view label, bool on, int corner, int inset) {
     if (r.w <= 0) return;
     dc.Fill(r, on ? t[gfx::kAccent] : t[gfx::kPanel], corner, on ? t[gfx::kAccent] : t[gfx::kLine]);
-    dc.Text(label, {r.x + inset, r.y, r.w - 2 * inset, r.h}, on ? t[gfx::kOnAccent] : t[gfx::kText],
-            gfx::Font::kScSmall, gfx::kAlignCenter | gfx::kAlignCut);
+    // A label the row had no room for takes the smaller face before it is cut.
+    const gfx::Font font =
+        ui::TextW(dc, label, gfx::Font::kScSmall) <= r.w - 2 * inset ? gfx::Font::kScSmall : gfx::Font::kScTiny;
+    dc.Text(label, {r.x + inset, r.y, r.w - 2 * inset, r.h}, on ? t[gfx::kOnAccent] : t[gfx::kText], font,
+            gfx::kAlignCenter | gfx::kAlignCut);
   };
   const int64_t tab = s.Get(kAllStatsTab);
   for (size_t i = 0; i < l.tabs.size(); ++i) button(l.tabs[i], kAllTabLabels[i], static_cast<int64_t>(i) == tab, 8, 4);

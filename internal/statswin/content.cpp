@@ -9,6 +9,7 @@
 #include "i18n/i18n.h"
 #include "statswin/keys.h"
 #include "statswin/texts.h"
+#include "ui/window_helpers.h"
 #include "widget/columns.h"
 
 namespace bd::statswin {
@@ -136,7 +137,11 @@ int DrawStatsTiles(const gfx::Dc& dc, Rect r, int y, std::span<const Tile> tiles
     const Tile& tile = tiles[static_cast<size_t>(i)];
     const int x = r.x + i * (tw + 8);
     dc.Fill({x, y, tw, th}, t[gfx::kPanel], 8, t[gfx::kLine]);
-    dc.Text(tile.label, {x + 10, y + 4, tw - 20, 16}, t[gfx::kDim], gfx::Font::kScTiny, gfx::kAlignLeft | gfx::kAlignCut);
+    // A label the language makes wider than its tile takes the tiny face
+    // before it is cut.
+    const gfx::Font labelFont =
+        ui::TextW(dc, tile.label, gfx::Font::kScTiny) <= tw - 20 ? gfx::Font::kScTiny : gfx::Font::kTiny;
+    dc.Text(tile.label, {x + 10, y + 4, tw - 20, 16}, t[gfx::kDim], labelFont, gfx::kAlignLeft | gfx::kAlignCut);
     dc.Text(tile.value, {x + 10, y + 19, tw - 20, 22}, t[gfx::kText], gfx::Font::kScTitle,
             gfx::kAlignLeft | gfx::kAlignCut);
     const gfx::Colour note = tile.tone < 0 ? t[gfx::kBad] : tile.tone > 0 ? t[gfx::kGood] : t[gfx::kDim];

@@ -10,6 +10,7 @@
 #include "i18n/i18n.h"
 #include "statswin/content.h"
 #include "statswin/texts.h"
+#include "ui/window_helpers.h"
 
 namespace bd::statswin {
 namespace {
@@ -27,17 +28,26 @@ int DrawPartySection(const Painting& p, int y, const PartySection& sec) {
   dc.Text(sec.title, {r.x, y, r.w, 28}, t[gfx::kText], gfx::Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
   y += 28;
   double top = 0;
-  for (const expstats::Group& g : *sec.groups) top = std::max(top, g.T.Rate());
+  // The names' column takes the widest name in the language shown
+  // ("Gruppe unbekannt"), up to a third of the width; the bars the rest.
+  int nameW = 112;
+  for (const expstats::Group& g : *sec.groups) {
+    top = std::max(top, g.T.Rate());
+    nameW = std::max(nameW, ui::TextW(dc, sec.name(g.Key), gfx::Font::kScSmall));
+  }
+  nameW = std::min(nameW, std::max(r.w / 3, 112));
   if (top == 0) top = 1;
+  const int barX = nameW + 8;
   for (const expstats::Group& g : *sec.groups) {
     const double rate = g.T.Rate();
-    dc.Text(sec.name(g.Key), {r.x, y, 112, 26}, t[gfx::kText], gfx::Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
-    const int bw = static_cast<int>(std::round(rate / top * (r.w - 366)));
-    if (bw > 0) dc.Fill({r.x + 120, y + 7, bw, 12}, t[gfx::kSeries1], std::min(bw / 2, 4), t[gfx::kSeries1]);
-    dc.Text(expstats::Num(rate) + " / h", {r.x + bw + 128, y, 96, 26}, t[gfx::kText], gfx::Font::kScTiny,
+    dc.Text(sec.name(g.Key), {r.x, y, nameW, 26}, t[gfx::kText], gfx::Font::kScSmall, gfx::kAlignLeft | gfx::kAlignCut);
+    const int bw = static_cast<int>(std::round(rate / top * std::max(r.w - 246 - barX, 0)));
+    if (bw > 0) dc.Fill({r.x + barX, y + 7, bw, 12}, t[gfx::kSeries1], std::min(bw / 2, 4), t[gfx::kSeries1]);
+    dc.Text(PerHour(expstats::Num(rate)), {r.x + barX + bw + 8, y, 96, 26}, t[gfx::kText], gfx::Font::kScTiny,
             gfx::kAlignLeft | gfx::kAlignCut);
     // The run text has what is left to the content's right edge.
-    dc.Text(StatsRuns(g.T), {r.x + bw + 224, y, std::max(r.w - bw - 224, 0), 26}, t[gfx::kDim], gfx::Font::kScTiny,
+    const int runX = barX + bw + 104;
+    dc.Text(StatsRuns(g.T), {r.x + runX, y, std::max(r.w - runX, 0), 26}, t[gfx::kDim], gfx::Font::kScTiny,
             gfx::kAlignLeft | gfx::kAlignCut);
     y += 26;
   }
@@ -65,7 +75,7 @@ int DrawPartySection(const Painting& p, int y, const PartySection& sec) {
 std::vector<Tile> PartyTiles(const expstats::Party& pa) {
   const auto [change, good] = StatsChange(pa.ChangeOK, true, pa.Change);
   std::string bestNote;
-  if (pa.BestLevel) bestNote = expstats::Short(pa.BestLevel->T.Rate()) + " / h";
+  if (pa.BestLevel) bestNote = PerHour(expstats::Short(pa.BestLevel->T.Rate()));
   return {
       {i18n::T("EXP / hour in a party"),
        pa.Grouped.Sec > 0 ? expstats::Short(pa.Grouped.Rate()) : std::string(kUnknown), change,

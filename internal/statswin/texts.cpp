@@ -51,9 +51,13 @@ std::string StatsPartyName(int64_t n) {
   return i18n::F("Party of {p}", {"p", std::to_string(n)});
 }
 
+std::string PerHour(std::string_view figure) { return i18n::F("{v} / h", {"v", std::string(figure)}); }
+
+std::string HoursText(std::string_view hours) { return i18n::F("{h} h", {"h", std::string(hours)}); }
+
 std::string PerHourText(const expstats::Totals& t) {
   if (t.Sec <= 0) return std::string(kUnknown);
-  return expstats::Short(t.Gain / t.Sec * 3600) + " / h";
+  return PerHour(expstats::Short(t.Gain / t.Sec * 3600));
 }
 
 const expstats::Group* MainParty(std::span<const expstats::Group> parties) {

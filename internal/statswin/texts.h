@@ -40,7 +40,12 @@ std::string StatsWhen(int64_t ms, const Zone& zone);
 std::string StatsNoHistory(std::string_view mapName, int days);
 // StatsPartyName names a party size: 0 unknown, 1 solo, n a party of n.
 std::string StatsPartyName(int64_t n);
-// PerHourText is the EXP per hour of totals, short, with " / h"; "—"
+// PerHour is a figure per hour, "2.0M / h", the unit the player's
+// language writes.
+std::string PerHour(std::string_view figure);
+// HoursText is a count of hours with the unit, "3.5 h".
+std::string HoursText(std::string_view hours);
+// PerHourText is the EXP per hour of totals, short, per hour (PerHour); "—"
 // without seconds.
 std::string PerHourText(const expstats::Totals& t);
 // MainParty is the party group a map was mostly played in: among those with

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,22 @@ TEST(StatsTexts, PartyNamesAndTipLines) {
                                              "+2 more"}));
   EXPECT_EQ(PartLines(parts, name, -1).size(), 5u);
   EXPECT_EQ(PartLines(parts, name, 5).size(), 5u);
+}
+
+// The per-hour unit is the player's language's: the party tip showed
+// "/ h" in every language.
+TEST(StatsTexts, PerHourUnitIsTranslated) {
+  i18n::SetSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "lang/ru.json") return std::nullopt;
+    return R"({"{v} / h": "{v} / ч", "{rate} · {h} h": "{rate} · {h} ч", "Solo": "Соло"})";
+  });
+  i18n::Set("ru");
+  const std::string rate = PerHourText(Tot(1, 1800, 1'000'000));
+  const std::vector<std::string> tip = AllPartyLines(std::vector<expstats::Group>{{1, Tot(2, 3600, 360'000)}});
+  i18n::Set("en");
+  i18n::SetSource(nullptr);
+  EXPECT_EQ(rate, "2.0M / ч");
+  EXPECT_EQ(tip, (std::vector<std::string>{"Соло\t360K / ч · 1.0 ч"}));
 }
 
 TEST(StatsTexts, RecordColumnsFillTheWidth) {

@@ -168,8 +168,13 @@ void DrawTableHeads(const gfx::Dc& dc, gfx::Rect r, int y, std::string_view tabl
     const std::string_view head = i < heads.size() ? std::string_view(heads[i]) : std::string_view();
     const std::string_view mark = i < marks.size() ? std::string_view(marks[i]) : std::string_view();
     const bool leftAligned = left.empty() ? i == 0 : (i < left.size() && left[i]);
-    const gfx::Font font = head == kSkull ? gfx::Font::kSymbol : gfx::Font::kScTiny;
     const std::string text = i18n::T(head) + std::string(mark);
+    // A head the language makes wider than its column ("EXP / Stunde ▼")
+    // takes the tiny face before it is cut.
+    gfx::Font font = head == kSkull ? gfx::Font::kSymbol : gfx::Font::kScTiny;
+    if (font == gfx::Font::kScTiny && dc.TextWidth(dc.Dir(text), font) > dc.Device(widths[i] - 8)) {
+      font = gfx::Font::kTiny;
+    }
     dc.Text(text, {x + 4, y, widths[i] - 8, kTableRowH}, mark.empty() ? th[gfx::kDim] : th[gfx::kAccent], font,
             leftAligned ? gfx::kAlignLeft : gfx::kAlignRight);
     x += widths[i];

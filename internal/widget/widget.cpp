@@ -602,7 +602,9 @@ std::optional<int64_t> Widget::procedure(const platform::Message& m) {
   // Messages sent while the window is being made belong to it too.
   if (hwnd_ != platform::Handle::kNone && m.window != hwnd_) return std::nullopt;
   if (showMessage_ != 0 && m.id == showMessage_) {
-    show();
+    // Only a second start of the program sends it: the log tells that
+    // start's wake arrived and whether the widget came to the front.
+    applog::Logf("widget: shown for a second start (in front: {})", show());
     return 0;
   }
   plugs_.Watch(m);
@@ -620,10 +622,11 @@ void Widget::savePosition() {
   SaveSettings();
 }
 
-void Widget::show() {
+bool Widget::show() {
   (void)platform_.Windows().Show(hwnd_, platform::ShowCommand::kShow);
-  (void)platform_.Input().SetForeground(hwnd_);
+  const bool front = platform_.Input().SetForeground(hwnd_).has_value();
   Post(kAppBroughtBack);
+  return front;
 }
 
 void Widget::applyDpi() {

@@ -217,7 +217,8 @@ class Widget {
   std::optional<int64_t> procedure(const platform::Message& m);
   void applyDpi();
   void rescaleIfMoved();
-  void show();
+  // show shows the widget and brings it to the front; whether it came there.
+  bool show();
   // savePosition keeps where the widget stands after the user moved it.
   void savePosition();
   // rehome moves a widget the player never placed to where it keeps clear
@@ -298,7 +299,8 @@ class Widget {
 
 // ShowRunning brings the running client's control widget forward: it finds
 // the window by its class and posts it the show message. False when there
-// is none or the post fails.
+// is none or the post fails. Safe from any thread: the client's wake
+// listener calls it when a second start wakes it.
 bool ShowRunning(platform::Platform& p = platform::Get());
 
 }  // namespace bd::widget

@@ -134,6 +134,20 @@ Result<void> WindowSystem::SetForeground(Handle h) {
       e.xclient.data.l[0] = 2;  // on the user's behalf: the user's click led here
       e.xclient.data.l[1] = static_cast<long>(when);
       XSendEvent(d, c_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+      // Handed over by a window of ours that has the keyboard: the keyboard
+      // moves at once as well. The window manager acts on the request only
+      // later, and when the hide of the window that had the keyboard, which
+      // usually follows, reaches it first, it takes that window for the
+      // focused one and hands the keyboard to no window at all (xfwm4 does,
+      // under load). The keyboard is ours to hand on, so at the server's
+      // time: the time of our last input may be older than the focus change
+      // that gave us the keyboard, and the server would ignore it.
+      ::Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(d, &focus, &revert);
+      if (focus != 0 && focus != PointerRoot && Own(ToHandle(focus)) != nullptr) {
+        XSetInputFocus(d, ToWindow(h), RevertToPointerRoot, CurrentTime);
+      }
     } else {
       XRaiseWindow(d, desktop_.TopOfLocked(ToWindow(h)));
       XSetInputFocus(d, ToWindow(h), RevertToParent, when);
