@@ -637,6 +637,9 @@ void WorldMapWindow::Sync() {
     viewLayout_ = view;
     // The zoom row serves the view while it shows.
     layout_.zoom = view.zoom;
+    // Right to left only the view's body stays upright; its row of
+    // controls is mirrored with the window.
+    layout_.upright = view.body;
   }
 
   WorldScene scene;
@@ -822,7 +825,10 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
   scene.belowOut = ListWanted();
-  if (mapView_ && !chosen_.empty()) scene.view = [this](const gfx::Dc& dc) { drawView(dc); };
+  if (mapView_ && !chosen_.empty()) {
+    scene.viewRow = [this](const gfx::Dc& dc) { drawView(dc, true); };
+    scene.view = [this](const gfx::Dc& dc) { drawView(dc, false); };
+  }
   if (o_.pulls) o_.pulls(scene);
   ui::Layered job;
   job.window = h;
