@@ -95,6 +95,21 @@ struct WorldLayout {
   int AlphaAt(int x) const;
 };
 
+// Right to left, the window is drawn mirrored (its title, tabs, buttons and
+// footer) while its stage keeps its content upright: the map picture, its
+// points, their card and a single map's view are never mirrored, only the
+// stage's place is. StageShift is how far the stage lies right of its
+// left-to-right place in the mirrored window (the stage is centred: 0, or
+// 1 when the margins differ by a pixel).
+int StageShift(const WorldLayout& l);
+// MirroredRect is where rectangle r of the layout lies in the mirrored
+// window: shifted with the stage when it lies inside it, else mirrored
+// across the window's width.
+Rect MirroredRect(const WorldLayout& l, Rect r);
+// Unmirrored is the layout's point under a point (x, y) of the mirrored
+// window: in the stage, shifted back; elsewhere, mirrored.
+gfx::Point Unmirrored(const WorldLayout& l, int x, int y);
+
 // The smallest square a spot is hit in, however far the picture is zoomed
 // out, and the smallest marker drawn (a different job: a marker may be drawn
 // small while it is still hit over 14 pixels).
