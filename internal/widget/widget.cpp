@@ -258,18 +258,19 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (!overGame) {
     const img::Rect mineAt = At(places[i], size);
     given_[std::string(name)] = mineAt;
+    // Each one displaced is told once: its given place becomes the one it is
+    // to follow to. One that does not place itself again (a button hidden
+    // while the Market is open) would otherwise be told at every placing of
+    // this window, and this window, following the notice, places itself
+    // again: the two would keep the UI thread busy for good.
     bool displaced = false;
     for (size_t j = 0; j < asks.size(); ++j) {
       if (j == i || asks[j].kind == ui::PlaceKind::kOverGame) continue;
       const auto was = given_.find(names[j]);
       if (was == given_.end() || !was->second.Overlaps(mineAt)) continue;
-      const img::Rect to = At(places[j], asks[j].size);
-      if (to == was->second) continue;
-      // The one displaced is told once: its new place counts as given, so
-      // that a window that does not place itself again (hidden, or placed
-      // by the player) is not told again on every placement, which kept
-      // the windows syncing one another without end.
-      was->second = to;
+      const img::Rect now = At(places[j], asks[j].size);
+      if (now == was->second) continue;
+      was->second = now;
       displaced = true;
     }
     if (displaced) {
