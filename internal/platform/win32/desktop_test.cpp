@@ -573,6 +573,18 @@ TEST_F(Win32Desktop, TheCountOfChangesSeesTheGamePaintedAnewAtTheNextTick) {
   EXPECT_NE(moved.count, seen.count);
   EXPECT_EQ(At(moved.whole, 120, 90), red);
   EXPECT_EQ(At(moved.whole, 210, 90), green);
+
+  // A copy reaching past what the last look read is read from the screen,
+  // never cut from the look, and the next question looks at it too: the
+  // count moves for the larger part.
+  const Rect wider = Rect::XYWH(0, 0, 320, 200);
+  auto past = capture.CopyScreen(wider);
+  ASSERT_TRUE(past) << past.error().Message();
+  EXPECT_EQ(At(*past, 210, 90), green);
+  EXPECT_EQ(At(*past, 120, 90), red);
+  const uint64_t looksBefore = capture.Looks();
+  EXPECT_NE(capture.Changes().value(), moved.count);
+  EXPECT_EQ(capture.Looks(), looksBefore + 1);
 }
 
 TEST_F(Win32Desktop, DuplicationReadsTheOutputOrSaysWhyNot) {
