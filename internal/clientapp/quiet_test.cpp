@@ -19,6 +19,7 @@
 #include "clientapp/tick.h"
 #include "i18n/i18n.h"
 #include "iconbar/geometry.h"
+#include "market/sides.h"
 #include "market/tab.h"
 #include "news/tab.h"
 #include "news/window.h"
@@ -301,7 +302,16 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
     // bar wherever the game goes; three at once have none on a 1920 × 1080
     // screen beside a 1366 × 768 game, and the HUD gives way.
     bool hudRoom = true;
+    // More of the widget's settings, as JSON members.
+    const char* settings = "";
   } cases[] = {{"the Market", {market}},
+               // Its pinned watchlist slides out on its left: the panel is
+               // placed with it, clear of the monsters window and the widget.
+               // (A start with settings pops What's New up too: three large
+               // windows, and the HUD gives way.)
+               {"the Market with its watchlist out", {market}, "", false, R"("marketWatchPin": true)"},
+               {"the Market with its watchlist out, and the world map", {market, map}, "", false,
+                R"("marketWatchPin": true)"},
                {"the Quests window", {quests}},
                {"the Market and the world map", {market, map}},
                // Three at once, in a language whose texts run wider than
@@ -313,7 +323,10 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.server.Handle("GET", "/api/vistrel", testkit::Answer::JSON(MonstersAnswer()));
-    if (*c.language) std::ofstream(rig.dir / "widget.json") << fmt::format(R"({{"language": "{}"}})", c.language);
+    std::string json;
+    if (*c.language) json = fmt::format(R"("language": "{}")", c.language);
+    if (*c.settings) json += (json.empty() ? "" : ", ") + std::string(c.settings);
+    if (!json.empty()) std::ofstream(rig.dir / "widget.json") << "{" << json << "}";
     Running client(rig);
     ASSERT_NO_FATAL_FAILURE(client.Start());
     const platform::Handle game = rig.addGame();
@@ -335,11 +348,18 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
         EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
       }
       for (const Large& l : c.open) EXPECT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " closed";
+      if (*c.settings) {
+        EXPECT_TRUE(ShownOf(rig.sim, market::kSideClass)) << "the watchlist never slid out";
+      }
       // The world map keeps the room on its right clear, where its lists
-      // slide out (they used to open over the monsters window).
+      // slide out (they used to open over the monsters window); right to
+      // left they slide out on its left.
+      const bool rtl = std::string_view(c.language) == "ar";
       for (const auto& w : ours) {
         if (w.className != worldmap::kWorldMapClass) continue;
-        const platform::Rect lists{w.window.x1, w.window.y0, w.window.x1 + worldmap::kRightSideRoom, w.window.y1};
+        const platform::Rect lists =
+            rtl ? platform::Rect{w.window.x0 - worldmap::kRightSideRoom, w.window.y0, w.window.x0, w.window.y1}
+                : platform::Rect{w.window.x1, w.window.y0, w.window.x1 + worldmap::kRightSideRoom, w.window.y1};
         for (const auto& other : ours) {
           EXPECT_FALSE(other.window.Overlaps(lists)) << other.title << " where the map's lists open\n" << Listed(ours);
         }

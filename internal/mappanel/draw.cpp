@@ -147,9 +147,15 @@ std::optional<Thumb> ScrollThumb(int lines, int n, int scroll) {
   return Thumb{2 + scroll * (track - length) / d, length};
 }
 
-void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r) {
-  dc.Text(i18n::T(std::string(label)) + "  " + std::to_string(n), {r.x + 8, r.y, r.w / 3, r.h}, dc.theme()[gfx::kAccent],
-          Font::kScSmall);
+void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r, int end) {
+  // The head takes the bar up to its first button: a longer word for the
+  // list ("Предметы") keeps its count in view.
+  // A head still too long for that is drawn in the smaller face, never cut.
+  const int room = end > r.x + 8 ? end - 4 - (r.x + 8) : r.w / 3;
+  const std::string head = i18n::T(std::string(label)) + "  " + std::to_string(n);
+  const bool fits = dc.TextWidth(dc.Dir(head), Font::kScSmall) <= dc.Device(room);
+  const i18n::Verbatim asIs;  // translated above, with its count
+  dc.Text(head, {r.x + 8, r.y, room, r.h}, dc.theme()[gfx::kAccent], fits ? Font::kScSmall : Font::kScTiny);
 }
 
 void DrawPanelOption(const gfx::Dc& dc, gfx::Rect r, std::string_view label) {
@@ -212,12 +218,12 @@ void DrawWorldPanel(const gfx::Dc& dc, const PanelScene& scene, const PanelLayou
   ui::SideButton(dc, l.pin, "pin", scene.pinned, false);
   dc.Fill(l.close, t[gfx::kBg], 8, t[gfx::kLine]);
   dc.Text("\u00D7", l.close, t[gfx::kText], Font::kSymbol, gfx::kAlignCenter);
-  DrawPanelHead(dc, "Monsters", static_cast<int>(scene.lines.monsters.size()), l.monBar);
+  DrawPanelHead(dc, "Monsters", static_cast<int>(scene.lines.monsters.size()), l.monBar, l.monSort.x);
   DrawPanelOption(dc, l.monSort, scene.monSort);
   DrawPanelOption(dc, l.monDir, scene.monArrow);
   int items = 0;
   for (const PanelRow& r : scene.lines.items) items += r.head ? 0 : 1;
-  DrawPanelHead(dc, "Items", items, l.itemBar);
+  DrawPanelHead(dc, "Items", items, l.itemBar, l.itemShow.x);
   ui::DropButton(dc, l.itemShow, scene.itemShow);
   DrawPanelOption(dc, l.itemSort, scene.itemSort);
   DrawPanelOption(dc, l.itemDir, scene.itemArrow);

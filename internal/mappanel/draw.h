@@ -37,7 +37,9 @@ struct Thumb {
 // scroll; none when every line shows.
 std::optional<Thumb> ScrollThumb(int lines, int n, int scroll);
 
-void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r);
+// DrawPanelHead draws a list's head, its name and count, in bar r up to x
+// end, where the bar's buttons begin.
+void DrawPanelHead(const gfx::Dc& dc, std::string_view label, int n, gfx::Rect r, int end);
 void DrawPanelOption(const gfx::Dc& dc, gfx::Rect r, std::string_view label);
 // DrawPanelList draws one list of n visible lines from scroll, which it
 // limits and writes back; the note (or "None known on this map.") stands in

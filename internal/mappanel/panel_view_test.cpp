@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/canvas.h"
+#include "gfx/painter.h"
 #include "mappanel/draw.h"
+#include "mappanel/layout.h"
 #include "mappanel/keys.h"
 #include "mappanel/test_support.h"
 
@@ -231,6 +234,25 @@ TEST(PanelDraw, ScrollThumbEndsWithTheTrack) {
     const int s = ClampScroll(c.scroll, c.lines, c.n);
     EXPECT_EQ(s, c.clamped) << c.lines << "/" << c.n;
     EXPECT_EQ(ScrollThumb(c.lines, c.n, s), c.want) << c.lines << "/" << c.n;
+  }
+}
+
+// A list's head takes its bar up to the bar's first button: a long word for
+// the list keeps its count in view (Russian "Предметы  9" was cut to
+// "Предметы …" in a third of the bar).
+TEST(PanelDraw, TheHeadsKeepTheirCounts) {
+  const auto painter = gfx::Painter::New(1);
+  gfx::Canvas canvas(kPanelDefaultW, 200);
+  const gfx::Dc dc(canvas, *painter, gfx::ThemeOf(false));
+  const PanelLayout l = LayoutPanel(0, 0, kPanelDefaultW, 600);
+  for (const char* label : {"Items", "Monsters", "Предметы", "Монстры"}) {
+    SCOPED_TRACE(label);
+    std::vector<gfx::TextCut> cuts;
+    gfx::SetTextWatch([&cuts](const gfx::TextCut& c) { cuts.push_back(c); });
+    DrawPanelHead(dc, label, 9, l.itemBar, l.itemShow.x);
+    DrawPanelHead(dc, label, 12, l.monBar, l.monSort.x);
+    gfx::SetTextWatch({});
+    for (const gfx::TextCut& c : cuts) ADD_FAILURE() << c.text << " needs " << c.need << ", has " << c.room;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "applog/log.h"
 #include "base/clock.h"
+#include "i18n/i18n.h"
 #include "mappanel/keys.h"
 #include "ui/routes.h"
 #include "worldsearch/keys.h"
@@ -17,6 +18,11 @@ constexpr std::string_view kTitles[] = {"Brannockdale map panel", "Brannockdale 
 
 const ui::SideWidthRule& RuleOf(int side) { return side == kSideLeft ? worldsearch::kLeftWidth : kRightWidth; }
 const settingsfile::Key<int64_t>& WidthKey(int side) { return side == kSideLeft ? worldsearch::kMapLeftW : kMapRightW; }
+
+// OutLeft tells whether a side window slides out on the map's left: the
+// search's does, the lists' on the right, and the other way round while
+// the map is laid out right to left.
+bool OutLeft(const SideUI& s) { return s.left != i18n::RTL(); }
 
 }  // namespace
 
@@ -96,7 +102,7 @@ ui::SidePart SideWindows::partOf(int side, platform::Rect map, double k) const {
   if (side == kSideBottom) return ui::BottomGeom(map, static_cast<int>(kBottomH * k), s.slide.prog);
   const bool bare = o_.bare && o_.bare();
   const int top = map.y0 + (bare ? 0 : static_cast<int>(kSideTop * k));
-  return ui::SideGeom(map, top, map.y1, static_cast<int>(Width(side) * k), s.left, s.slide.prog);
+  return ui::SideGeom(map, top, map.y1, static_cast<int>(Width(side) * k), OutLeft(s), s.slide.prog);
 }
 
 bool SideWindows::create(int side) {
@@ -134,7 +140,7 @@ void SideWindows::present(int side, int lw, int lh, const ui::SidePart& part) {
   const Content& c = o_.content[static_cast<size_t>(side)];
   job.paint = [&](const gfx::Dc& dc) {
     if (c.draw) c.draw(dc, lw, lh);
-    if (side != kSideBottom) ui::DrawSideGrip(dc, lw, lh, s.left, s.grip.resizing);
+    if (side != kSideBottom) ui::DrawSideGrip(dc, lw, lh, OutLeft(s), s.grip.resizing);
     ui::DrawHalo(presenter, s.hot, k, halos_);
   };
   presenter.MoveNext({part.visible.x0, part.visible.y0});
@@ -212,7 +218,7 @@ platform::Point SideWindows::cursor(int side, const platform::Message& m) const 
 bool SideWindows::onGrip(int side, platform::Point at) const {
   const SideUI& s = At(side);
   if (side == kSideBottom || !s.slide.Out() || s.hwnd == platform::Handle::kNone) return false;
-  return ui::OnGrip(Logical(side, at).x, Width(side), s.left);
+  return ui::OnGrip(Logical(side, at).x, Width(side), OutLeft(s));
 }
 
 void SideWindows::saveWidth(int side, int width) {
@@ -251,7 +257,7 @@ std::optional<int64_t> SideWindows::Proc(int side, const platform::Message& m) {
     case msg::kLeftUp: {
       const platform::Point at = cursor(side, m);
       if (s.grip.resizing && side != kSideBottom) {
-        const int w = s.grip.Width(at.x, scale(), s.left, RuleOf(side));
+        const int w = s.grip.Width(at.x, scale(), OutLeft(s), RuleOf(side));
         if (m.id == msg::kLeftUp) {
           s.grip.resizing = false;
           p_.Input().ReleaseCapture();

@@ -55,15 +55,15 @@ MapViewLayout LayoutMapView(int x, int y, int w, int h, int picW, int picH) {
 }
 
 MapViewLayout LayoutMapViewBar(int x, int y, int w, int h, int picW, int picH) {
-  MapViewLayout l = LayoutMapView(x, y, w, std::max(h - kViewBarTakes, 0), picW, picH);
-  l.bar = {l.body.x, l.body.y + l.body.h + 2, l.body.w, kViewBarH};
+  MapViewLayout l = LayoutMapView(x, y, w, h, picW, picH);
+  l.bar = {l.body.x, l.body.y + std::max(l.body.h - kViewBarH - kViewBarInset, 0), l.body.w, kViewBarH};
   return l;
 }
 
 Rect ViewStarAt(const MapViewLayout& l) { return {l.body.x + l.body.w - 32, l.body.y + 6, 26, 26}; }
 Rect ViewShareAt(const MapViewLayout& l) { return {l.body.x + l.body.w - 62, l.body.y + 6, 26, 26}; }
-Rect ViewNavAt(const MapViewLayout& l) { return {l.bar.x + l.bar.w - 169, l.bar.y, 163, kViewBarH}; }
-Rect ViewStatsAt(const MapViewLayout& l) { return {l.bar.x + 6, l.bar.y, kViewBarH, kViewBarH}; }
+Rect ViewNavAt(const MapViewLayout& l) { return {l.bar.x + l.bar.w - 163 - kViewBarInset, l.bar.y, 163, kViewBarH}; }
+Rect ViewStatsAt(const MapViewLayout& l) { return {l.bar.x + kViewBarInset, l.bar.y, kViewBarH, kViewBarH}; }
 
 ZoomedLayout WithZoom(const MapViewLayout& l, int panX, int panY, double zoom) {
   ZoomedLayout out{.layout = l};
@@ -116,7 +116,7 @@ ViewHit MapViewHitAt(bool showPortals, int x, int y, const MapViewLayout& l, con
   }
   // The controls the window tests itself come before any mark too: a portal
   // of a zoomed picture hidden under the crumbs or the bar is not there.
-  for (const Rect& r : {l.crumbs, l.bar, l.marksIcon, l.marksLabel}) {
+  for (const Rect& r : {l.crumbs, l.marksIcon, l.marksLabel}) {
     if (Inside(r, x, y)) return {};
   }
   if (showPortals) {

@@ -1,7 +1,8 @@
 // The geometry of the single-map view, the one map the world map's stage
 // shows instead of the islands: the row of controls above the picture, the
-// picture fitted into the body and zoomed and panned, the bar below it with
-// the statistics and Navigate buttons, the view's hit test, the crumbs that
+// picture fitted into the body and zoomed and panned, the bar along the
+// body's foot with the statistics and Navigate buttons over the picture,
+// the view's hit test, the crumbs that
 // fit, and the NPC and portal list that slides out below the world map.
 //
 // Everything here is a pure function of its arguments, in logical pixels of
@@ -44,7 +45,7 @@ struct MapViewLayout {
   Rect fit{};         // the picture at zoom 1: fitted and centred in the body
   double zoom = 1;    // 1 to 3
   Rect nav{};         // the Navigate button in the bar
-  Rect bar{};         // the bar below the body
+  Rect bar{};         // the bar along the body's foot, over the picture
   Rect star{};        // the favourite star
   Rect share{};       // the share button
   Rect stats{};       // the statistics button in the bar
@@ -52,11 +53,11 @@ struct MapViewLayout {
   friend bool operator==(const MapViewLayout&, const MapViewLayout&) = default;
 };
 
-// The stage width from which the crumb trail has room, and the bar's
-// height with what it takes from the body.
+// The stage width from which the crumb trail has room, the bar's height and
+// its buttons' margin from the body's edges.
 inline constexpr int kCrumbsFromWidth = 580;
 inline constexpr int kViewBarH = 59;
-inline constexpr int kViewBarTakes = 63;
+inline constexpr int kViewBarInset = 6;
 // The zoom of the view runs from 1 to 3.
 inline constexpr double kViewZoomMin = 1;
 inline constexpr double kViewZoomMax = 3;
@@ -66,8 +67,9 @@ inline constexpr double kViewZoomMax = 3;
 // left and right edges, the body, and the picture fitted and centred (the
 // body itself when the picture or the body has no size).
 MapViewLayout LayoutMapView(int x, int y, int w, int h, int picW, int picH);
-// LayoutMapViewBar is LayoutMapView with the bar: 59 high under the body,
-// which gives up 63 of its height so that the bar stays inside the stage.
+// LayoutMapViewBar is LayoutMapView with the bar: 59 high, 6 above the
+// body's foot. Its buttons float over the picture as the star does, so the
+// body keeps its whole height and a filled picture leaves no band under it.
 MapViewLayout LayoutMapViewBar(int x, int y, int w, int h, int picW, int picH);
 
 // Where the bar's buttons and the corner buttons go once the view knows
@@ -137,7 +139,8 @@ struct ViewHit {
 // MapViewHitAt is what lies at (x, y): the star, share, Island, Back, the
 // three filters, the slider, Navigate and statistics in that order, then,
 // with the portals shown, a portal mark. No mark is hit under any control
-// (the crumbs and the bar included) nor where the picture is not shown; the
+// (the crumbs included; the bar's free stretch shows the picture and is
+// not one) nor where the picture is not shown; the
 // crumbs, the NPC marks and the empty picture are left to the window (kind
 // 0).
 ViewHit MapViewHitAt(bool showPortals, int x, int y, const MapViewLayout& l, const MarkLists& marks);

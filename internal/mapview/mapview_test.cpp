@@ -44,12 +44,13 @@ TEST(MapViewTest, LayoutOfTheStage) {
        {},
        {434, 23, 320, 20},
        {782, 23, 80, 20}},
-      // The bar takes 63 from the body's height and lies 2 below it.
+      // The bar lies over the body's foot, 6 above its bottom: the body
+      // keeps its height, so a filled picture leaves no band under it.
       {"with the bar",
        LayoutMapViewBar(10, 20, 900, 600, 800, 400),
-       {14, 50, 892, 503},
-       {14, 78, 892, 446},
-       {14, 555, 892, 59},
+       {14, 50, 892, 566},
+       {14, 110, 892, 446},
+       {14, 551, 892, 59},
        {434, 23, 320, 20},
        {782, 23, 80, 20}},
       // A tall picture is fitted by its height and centred across.
@@ -103,8 +104,12 @@ TEST(MapViewTest, LayoutOfTheStage) {
   EXPECT_EQ(ShowRect(l.marksLabel), ShowRect({866, 23, 40, 20}));
   EXPECT_EQ(ShowRect(ViewStarAt(l)), ShowRect({874, 56, 26, 26}));
   EXPECT_EQ(ShowRect(ViewShareAt(l)), ShowRect({844, 56, 26, 26}));
-  EXPECT_EQ(ShowRect(ViewNavAt(l)), ShowRect({737, 555, 163, 59}));
-  EXPECT_EQ(ShowRect(ViewStatsAt(l)), ShowRect({20, 555, 59, 59}));
+  EXPECT_EQ(ShowRect(ViewNavAt(l)), ShowRect({737, 551, 163, 59}));
+  EXPECT_EQ(ShowRect(ViewStatsAt(l)), ShowRect({20, 551, 59, 59}));
+  // Filled, the picture reaches the body's foot under the bar.
+  const MapViewLayout filled = WithZoom(l, 0, 0, FillZoom(l)).layout;
+  EXPECT_GE(filled.pic.y + filled.pic.h, l.body.y + l.body.h);
+  EXPECT_EQ(ShowRect(Visible(filled)), ShowRect(l.body));
 }
 
 TEST(MapViewTest, ZoomClampsThePan) {
@@ -228,13 +233,14 @@ TEST(MapViewTest, PointsAndTheVisiblePart) {
 }
 
 TEST(MapViewTest, HitOrder) {
-  MapViewLayout l = LayoutMapViewBar(0, 0, 900, 600, 800, 400);
+  // A picture of the body's shape fills it at zoom 1: (4, 30, 892, 566).
+  MapViewLayout l = LayoutMapViewBar(0, 0, 900, 600, 892, 566);
   l.star = ViewStarAt(l);    // (864, 36, 26, 26)
   l.share = ViewShareAt(l);  // (834, 36, 26, 26)
-  l.nav = ViewNavAt(l);      // (727, 535, 163, 59)
-  l.stats = ViewStatsAt(l);  // (10, 535, 59, 59)
-  // A portal whose square reaches under the star: the picture starts at y
-  // 58, the portal's centre is at (877, 65) and it is hit 10 around it.
+  l.nav = ViewNavAt(l);      // (727, 531, 163, 59)
+  l.stats = ViewStatsAt(l);  // (10, 531, 59, 59)
+  // A portal whose square reaches under the star: its centre is at
+  // (877, 65) and it is hit 10 around it.
   const MarkLists underStar = OnePortalAt(l, 877, 65);
   MapViewLayout noStar = l;
   noStar.star = {};
@@ -261,6 +267,9 @@ TEST(MapViewTest, HitOrder) {
       {"navigate", l, none, true, 800, 560, {kViewHitNav, -1}},
       {"statistics", l, none, true, 20, 560, {kViewHitStats, -1}},
       {"a portal in view", l, inView, true, 404, 296, {kViewHitPortal, 0}},
+      // The bar's free stretch shows the picture: its portals are there.
+      {"a portal by the bar's buttons", l, OnePortalAt(l, 400, 560), true, 400, 560, {kViewHitPortal, 0}},
+      {"a portal under Navigate is Navigate", l, OnePortalAt(l, 800, 560), true, 800, 560, {kViewHitNav, -1}},
       {"portals hidden", l, inView, false, 404, 296, {}},
       {"empty picture", l, inView, true, 200, 200, {}},
       {"the crumbs are the window's", l, none, true, 500, 10, {}},
@@ -276,8 +285,9 @@ TEST(MapViewTest, NoHiddenPortalIsHit) {
   // hit only where the picture shows and only when its mark is drawn.
   MapViewLayout l = WithZoom(LayoutMapViewBar(0, 0, 900, 600, 800, 400), 0, 0, 3).layout;
   l.stats = ViewStatsAt(l);
-  ASSERT_EQ(ShowRect(l.body), ShowRect({4, 30, 892, 503}));
-  ASSERT_EQ(ShowRect(l.bar), ShowRect({4, 535, 892, 59}));
+  l.nav = ViewNavAt(l);
+  ASSERT_EQ(ShowRect(l.body), ShowRect({4, 30, 892, 566}));
+  ASSERT_EQ(ShowRect(l.bar), ShowRect({4, 531, 892, 59}));
   struct Case {
     const char* name;
     int markX, markY;  // where the portal's point lies
@@ -286,19 +296,24 @@ TEST(MapViewTest, NoHiddenPortalIsHit) {
   };
   const Case cases[] = {
       {"under the crumbs", 500, 13, 500, 13, false},
-      {"under the bar", 300, 560, 300, 560, false},
+      {"under Navigate", 800, 560, 800, 560, false},
+      {"under the statistics button", 30, 560, 30, 560, false},
+      {"below the body", 300, 598, 300, 598, false},
       {"right of the body", 898, 300, 898, 300, false},
       {"left of the body", 2, 300, 2, 300, false},
       // Its square would reach into the body, but it is not drawn.
-      {"just below the body, pressed inside", 450, 538, 450, 530, false},
+      {"just below the body, pressed inside", 450, 598, 450, 593, false},
       {"in view", 450, 300, 450, 300, true},
-      {"in view, at the body's bottom edge", 450, 530, 450, 530, true},
+      {"in view, on the bar's free stretch", 450, 560, 450, 560, true},
+      {"in view, at the body's bottom edge", 450, 594, 450, 594, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MarkLists marks = OnePortalAt(l, c.markX, c.markY);
     const ViewHit want = c.hit ? ViewHit{kViewHitPortal, 0} : ViewHit{};
-    EXPECT_EQ(MapViewHitAt(true, c.x, c.y, l, marks), want);
+    if (!Inside(l.nav, c.x, c.y) && !Inside(l.stats, c.x, c.y)) {
+      EXPECT_EQ(MapViewHitAt(true, c.x, c.y, l, marks), want);
+    }
     // The hover finds no label for what is not drawn either.
     EXPECT_EQ(MarkAt(true, true, true, c.x, c.y, l, marks).kind, c.hit ? kMarkPortal : kMarkNone);
   }

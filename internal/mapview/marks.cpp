@@ -84,6 +84,10 @@ ViewMark MarkAt(bool showPortals, bool showSpawns, bool showNPCs, int x, int y, 
   // Nothing is hit that is not drawn: not outside the shown part of the
   // picture, not a mark whose anchor lies outside it.
   if (!Inside(Visible(l), x, y)) return {};
+  // The buttons over the picture hide what lies under them.
+  for (const Rect& r : {l.star, l.share, l.nav, l.stats}) {
+    if (Inside(r, x, y)) return {};
+  }
   const MarkDims d = MarkSizes(l);
   if (showPortals && marks.Marks(kUnplacedPortals)) {
     const int reach = d.portal / 2 + 3;

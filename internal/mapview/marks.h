@@ -71,7 +71,8 @@ int MarksX(const MapViewLayout& l, int64_t setting);
 
 // MarkAt is the mark under (x, y) among the kinds shown: portals, then
 // NPCs, then spawn points, each from the last to the first so that the
-// mark drawn on top wins. Only where the picture shows and only marks that
+// mark drawn on top wins. Only where the picture shows, not under the
+// buttons over it (star, share, Navigate, statistics), and only marks that
 // are drawn (placed, their kind not unplaced, their anchor shown) are hit.
 ViewMark MarkAt(bool showPortals, bool showSpawns, bool showNPCs, int x, int y, const MapViewLayout& l,
                 const MarkLists& marks);

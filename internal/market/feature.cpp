@@ -568,6 +568,7 @@ void HangSides(auto& p) {
         return Rect{logical(x, market->window.x0), logical(y, market->window.y0),
                     static_cast<int>(add.w * k / ms), static_cast<int>(add.h * k / ms)};
       },
+      .room = [sides] { return sides->Room(); },
   });
 }
 
@@ -834,7 +835,19 @@ void MarketFeature::plugLife(Plugged& st) {
   w.plugs().OnBeside({.name = std::string(kPlaceName),
                       .kind = ui::PlaceKind::kOverGame,
                       .slot = 0,
-                      .now = [p] { return widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kMarketWinPlaced)); }});
+                      .now = [p] {
+                        widget::BesideNow now =
+                            widget::OverGameNow(p->w.platform(), p->hwnd, p->w.Settings().Get(kMarketWinPlaced));
+                        // Its side panels slide out beside it: the windows
+                        // placed after it keep their room clear too.
+                        const auto [left, right] = p->sides ? p->sides->Room() : std::pair{0, 0};
+                        for (auto* r : {&now.shows, &now.stands}) {
+                          if (!*r) continue;
+                          (*r)->x0 -= left;
+                          (*r)->x1 += right;
+                        }
+                        return now;
+                      }});
   w.plugs().OnStop("market window", [p] {
     p->box.Detach();
     p->window->Close();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/api/board.h"
 #include "widget/columns.h"
 
 namespace bd::market {
@@ -62,7 +63,7 @@ bool Layout::Has(int id) const {
   return it != ctl.end() && it->second.w > 0;
 }
 
-std::vector<Rect> Layout::TableCols() const { return TableColsFor(listRect, colW); }
+std::vector<Rect> Layout::TableCols() const { return TableColsFor(listRect, colW, bonusW); }
 
 std::pair<int, int> ClampSize(int w, int h) { return {std::clamp(w, kMinW, kMaxW), std::clamp(h, kMinH, kMaxH)}; }
 
@@ -139,12 +140,29 @@ Layout WithCards(Layout l, int step) {
 Layout WithPullW(Layout l, int width) { return Narrow(std::move(l), kItemToggle, width, {kRestoreBoard, kAddWidget}); }
 Layout WithRealmW(Layout l, int width) { return Narrow(std::move(l), kServer, width, {kRegionNA, kRegionEU}); }
 
+Layout WithBonusRoom(Layout l, const std::vector<protocol::MarketListing>& items, const std::function<int()>& headW) {
+  const bool none =
+      std::ranges::none_of(items, [](const protocol::MarketListing& it) { return !BonusParts(it).empty(); });
+  l.bonusW = none && headW ? headW() : 0;
+  return l;
+}
+
 std::vector<Rect> TableCols(Rect list) { return ColRects(list, ColWidths(list)); }
 
 bool ColFixed(std::string_view key) { return key == "price" || key == "qty" || key == "seen"; }
 
-std::vector<Rect> TableColsFor(Rect list, const std::map<std::string, int64_t>& saved) {
-  if (saved.empty()) return TableCols(list);
+std::vector<Rect> TableColsFor(Rect list, const std::map<std::string, int64_t>& saved, int bonusW) {
+  if (saved.empty()) {
+    std::vector<int> w = ColWidths(list);
+    // The width is 6 more than the column's rectangle (the gap after it).
+    if (bonusW > 0 && bonusW + 6 < w[1]) {
+      const int given = w[1] - bonusW - 6;
+      w[1] = bonusW + 6;
+      w[4] += given / 2;
+      w[5] += given - given / 2;
+    }
+    return ColRects(list, w);
+  }
   const std::vector<int> defaults = ColWidths(list);
   const std::vector<std::string> keys(kColKeys.begin(), kColKeys.end());
   return ColRects(list, widget::ColFitFixed(keys, defaults, saved, ColFixed));

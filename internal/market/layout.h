@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ struct Layout {
   int filterTop = 132;
   int footTop = 0;
   std::map<std::string, int64_t> colW;  // the user's saved widths; empty for none
+  // The Bonus column's width while no listing of the page holds a bonus
+  // (its head's, measured); 0 while one does.
+  int bonusW = 0;
 
   // Has tells whether control id is present with a positive width.
   bool Has(int id) const;
@@ -118,11 +122,18 @@ Layout WithCards(Layout l, int step);
 Layout WithPullW(Layout l, int width);
 Layout WithRealmW(Layout l, int width);
 
+// WithBonusRoom sets the Bonus column's width for a page of listings: its
+// head's width (headW, asked only then) while none holds a bonus, else 0.
+Layout WithBonusRoom(Layout l, const std::vector<protocol::MarketListing>& items, const std::function<int()>& headW);
+
 // TableCols are the seven columns of a list area: the base widths grown or
 // scaled to its width.
 std::vector<Rect> TableCols(Rect list);
-// TableColsFor fits those to the saved widths, the total kept.
-std::vector<Rect> TableColsFor(Rect list, const std::map<std::string, int64_t>& saved);
+// TableColsFor fits those to the saved widths, the total kept. Without
+// saved widths the columns share the width by what they hold: with bonusW
+// (no listing holds a bonus) the Bonus column keeps only that width and
+// Seller and Where, whose texts run longest, take what it gives up.
+std::vector<Rect> TableColsFor(Rect list, const std::map<std::string, int64_t>& saved, int bonusW = 0);
 // ColFixed tells the columns that keep their width when others are dragged.
 bool ColFixed(std::string_view key);
 

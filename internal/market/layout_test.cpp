@@ -77,6 +77,25 @@ TEST(MarketLayout, ColumnWidths) {
   for (int w : Widths(fitted)) total += w;
   EXPECT_EQ(total, 820);
   EXPECT_EQ(Widths(fitted)[2], 120);
+  // The columns share the width by what they hold: while no listing holds a
+  // bonus its column keeps its head's width (and the gap after it), and
+  // Seller and Where, which were cut beside it, take what it gives up.
+  struct Empty {
+    int width, bonusW;
+    std::vector<int> widths;
+  };
+  const Empty empty[] = {
+      {840, 40, {210, 46, 90, 36, 187, 197, 54}},
+      {700, 40, {172, 46, 73, 36, 149, 158, 44}},
+      {840, 0, {210, 140, 90, 36, 140, 150, 54}},    // a bonus shown: the usual share
+      {840, 200, {210, 140, 90, 36, 140, 150, 54}},  // a head wider than the share gives nothing
+  };
+  for (const Empty& c : empty) {
+    const auto cols = TableColsFor({10, 136, c.width, 430}, {}, c.bonusW);
+    EXPECT_EQ(Widths(cols), c.widths) << c.width << " " << c.bonusW;
+  }
+  // The player's own widths stand.
+  EXPECT_EQ(Widths(TableColsFor({10, 136, 840, 430}, {{"item", 300}, {"price", 120}}, 40)), Widths(fitted));
 }
 
 TEST(MarketLayout, Cards) {

@@ -85,6 +85,19 @@ double Sides::marketScale() const {
   return s > 0 ? s : 1;
 }
 
+std::pair<int, int> Sides::Room() const {
+  const settingsfile::Settings set = settings();
+  const double k = scale();
+  std::pair<int, int> room{};
+  for (int side : {kWatchSide, kItemSide}) {
+    const SideUI& s = At(side);
+    const SideContent& c = o_.content[static_cast<size_t>(side)];
+    if (!s.slide.want || !(s.left || (c.shows && c.shows()))) continue;
+    (s.left ? room.first : room.second) = static_cast<int>(MarketSideW(set, s.left) * k);
+  }
+  return room;
+}
+
 int Sides::Width(int side) const { return MarketSideW(settings(), side == kWatchSide); }
 
 int Sides::Height() const {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gfx/dc.h"
@@ -168,6 +169,11 @@ class Sides {
   int Height() const;
   const SideUI& At(int side) const { return sides_[static_cast<size_t>(side)]; }
   bool Wants(int side) const { return At(side).slide.want; }
+  // Room is the room the panels wanted out take beside the Market window,
+  // in screen pixels on its left and on its right: their whole width from
+  // the moment they are wanted, so that the place asked for holds them
+  // before they have slid out.
+  std::pair<int, int> Room() const;
   gfx::Point Logical(int side, platform::Point screen) const;
   int Draws() const { return draws_; }
   // Draw paints a panel's whole surface (the uishot and the tests).

@@ -276,6 +276,18 @@ int Window::PullWidth() {
   return pullW_;
 }
 
+int Window::BonusHeadWidth() {
+  const std::string head = i18n::T("Bonus");
+  const double s = f_.scale ? f_.scale() : 1.0;
+  const std::string key = fmt::format("{}|{:.3f}", head, s);
+  if (key != bonusKey_ || bonusW_ == 0) {
+    ++measures_;
+    bonusW_ = Logical(f_.measureTiny ? f_.measureTiny(head) : 0, s) + 8;
+    bonusKey_ = key;
+  }
+  return bonusW_;
+}
+
 int Window::RealmWidth() {
   const protocol::MarketServers servers = box_.Market().servers;
   const std::vector<std::string> names = RealmNames(form_.region, form_.server, servers);
@@ -312,7 +324,8 @@ Layout Window::LayoutNow(const settingsfile::Settings& s) {
   if (s.colW) {
     if (auto it = s.colW->find("market"); it != s.colW->end()) l.colW = it->second;
   }
-  return l;
+  // An empty Bonus column gives its room to the texts beside it.
+  return WithBonusRoom(std::move(l), box_.Market().page.items, [this] { return BonusHeadWidth(); });
 }
 
 void Window::Sync() {
@@ -333,7 +346,11 @@ void Window::Sync() {
   // Placed as it shows, and again when it grew or shrank by itself (its
   // texts measured anew, in another language): where it stands while that
   // is clear of our other windows. The player's own resizing keeps it put.
-  const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
+  // The room its side panels take counts as part of it: a panel wanted
+  // out asks the place again, so that it never slides out over another of
+  // our windows.
+  const auto [left, right] = sides_.room ? sides_.room() : std::pair{0, 0};
+  const img::Point size{static_cast<int>(l.w * scale) + left + right, static_cast<int>(l.h * scale)};
   if (sizing_) placedSize_ = size;
   if ((!shown_ || size != placedSize_) && f_.moveTo) f_.moveTo(placeAt(l, s));
   const Info info = box_.Market();
@@ -356,12 +373,14 @@ void Window::Sync() {
 
 img::Point Window::placeAt(const Layout& l, const settingsfile::Settings& s) {
   const double scale = f_.scale ? f_.scale() : 1.0;
+  const auto [left, right] = sides_.room ? sides_.room() : std::pair{0, 0};
+  placedSize_ = {static_cast<int>(l.w * scale) + left + right, static_cast<int>(l.h * scale)};
   const img::Point size{static_cast<int>(l.w * scale), static_cast<int>(l.h * scale)};
-  placedSize_ = size;
   // Where the player put it, else where the widget places it among our
-  // windows over the game.
+  // windows over the game, with its panels' room on either side: the
+  // window stands right of the left panel's room.
   if (!s.Get(kMarketWinPlaced) && f_.place) {
-    if (auto at = f_.place(size)) return *at;
+    if (auto at = f_.place(placedSize_)) return {at->x + left, at->y};
   }
   const auto [game, barTop] = f_.home ? f_.home() : std::pair<img::Rect, int>{};
   const img::Rect work = f_.workAround ? f_.workAround(game) : ui::kFallbackWork;

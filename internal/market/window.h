@@ -194,6 +194,9 @@ struct SidesHooks {
   // WatchAnchor is the watchlist's add field in the Market window's
   // logical pixels (the suggestions open under it); none when not shown.
   std::function<std::optional<Rect>()> watchAnchor{};
+  // Room is the room the panels wanted out take on the window's left and
+  // right, in screen pixels (Sides::Room): the place asked for holds it.
+  std::function<std::pair<int, int>()> room{};
 };
 
 // DrawWatchEye draws the watchlist's switch in r: lit while the panel is
@@ -246,10 +249,12 @@ class Window {
   void Follow();
 
   // PullWidth and RealmWidth are the measured widths of the item panel's
-  // pull button and the server box, measured again only when their texts
-  // or the scale changed.
+  // pull button and the server box, BonusHeadWidth that of the Bonus
+  // column's head, measured again only when their texts or the scale
+  // changed.
   int PullWidth();
   int RealmWidth();
+  int BonusHeadWidth();
 
   // Input, in the window's logical pixels. Press is a left press, Move a
   // pointer move, Release the left release; CaptureLost ends a drag; Leave
@@ -371,8 +376,8 @@ class Window {
   std::vector<int64_t> shownIDs_;
   std::set<int64_t> fresh_;
   bool asked_ = false;
-  std::string pullKey_, realmKey_;
-  int pullW_ = 0, realmW_ = 0;
+  std::string pullKey_, realmKey_, bonusKey_;
+  int pullW_ = 0, realmW_ = 0, bonusW_ = 0;
   int measures_ = 0;
   std::vector<ui::Hint> hints_;
 };

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "base/clock.h"
+#include "base/wire.h"
 #include "market/keys.h"
 
 namespace bd::market {
@@ -31,6 +32,10 @@ struct Desk {
   std::vector<bool> opened;
   std::vector<protocol::MarketQuery> asked;
   std::vector<std::vector<std::string>> fetched;
+  // The widget's placing service when set (else the window's own rule),
+  // the sizes asked of it and where the window moved.
+  std::function<std::optional<img::Point>(img::Point)> place;
+  std::vector<img::Point> placeAsked, movedTo;
   Box box{nullptr};
   std::unique_ptr<Window> win;
 
@@ -50,7 +55,15 @@ struct Desk {
     f.home = [] { return std::pair{img::Rect{100, 100, 1700, 1000}, 950}; };
     f.workAround = [](img::Rect) { return img::Rect{0, 0, 2560, 1400}; };
     f.create = [] { return true; };
-    f.moveTo = [this](img::Point) { ++moves; };
+    f.moveTo = [this](img::Point at) {
+      ++moves;
+      movedTo.push_back(at);
+    };
+    f.place = [this](img::Point size) -> std::optional<img::Point> {
+      if (!place) return std::nullopt;
+      placeAsked.push_back(size);
+      return place(size);
+    };
     f.show = [this] { ++shows; };
     f.hide = [this] { ++hides; };
     f.present = [this](const Layout&, const Info&, std::optional<Rect>) { ++presents; };
@@ -260,6 +273,46 @@ TEST(MarketWindow, OpenCloseAndToggle) {
   EXPECT_EQ(d.asked.back().server, "Alpha");
 }
 
+// The side panels slide out beside the window: the place it asks for holds
+// their room, the window stands right of the left panel's, and a panel
+// wanted out asks the place again (the item panel used to slide out over the
+// monsters window beside it).
+TEST(MarketWindow, ThePlaceAskedForHoldsTheSidePanelsRoom) {
+  Desk d;
+  d.place = [](img::Point) { return img::Point{400, 120}; };
+  std::pair<int, int> room{0, 0};
+  d.win->SetSides({.room = [&room] { return room; }});
+  d.win->Toggle();
+  ASSERT_EQ(d.placeAsked.size(), 1u);
+  const img::Point bare = d.placeAsked.back();
+  EXPECT_EQ(d.movedTo.back(), (img::Point{400, 120}));
+  struct Case {
+    const char* name;
+    std::pair<int, int> room;
+    int wantX;
+  };
+  const Case cases[] = {
+      {"the item panel out on the right", {0, 340}, 400},
+      {"the watchlist out on the left", {300, 0}, 700},
+      {"both", {300, 340}, 700},
+      {"both at 1.5", {450, 510}, 850},
+      {"none again", {0, 0}, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    room = c.room;
+    const size_t asks = d.placeAsked.size();
+    d.win->Sync();
+    ASSERT_EQ(d.placeAsked.size(), asks + 1) << "the room changed: the place is asked again";
+    EXPECT_EQ(d.placeAsked.back(), (img::Point{bare.x + c.room.first + c.room.second, bare.y}));
+    EXPECT_EQ(d.movedTo.back(), (img::Point{c.wantX, 120}));
+  }
+  // The same room asks nothing again.
+  const size_t asks = d.placeAsked.size();
+  d.win->Sync();
+  EXPECT_EQ(d.placeAsked.size(), asks);
+}
+
 // The button's right click: a Market on Insights closes, an open one
 // switches to Insights, a closed one opens on it; without the Insights tab
 // it opens and closes the listings.
@@ -344,6 +397,25 @@ TEST(MarketWindow, MeasuredWidthsAreCached) {
   d.win->RealmWidth();
   EXPECT_EQ(d.win->Measures(), before + 2);
   EXPECT_EQ(d.win->PullWidth(), 7 * 4 + 27);  // "Item" at 1.5, back in logical pixels
+}
+
+// The table's columns share the width by what the page holds: a page
+// without a bonus narrows the Bonus column to its head, one with a bonus
+// gives it its share back.
+TEST(MarketWindow, AnEmptyBonusColumnGivesItsRoomAway) {
+  Desk d;
+  d.win->Open();
+  d.Answer(Realm({1, 2}));
+  const Layout bare = d.win->LayoutNow(d.settings);
+  EXPECT_EQ(bare.bonusW, 7 * 5 + 8) << "\"Bonus\" measured, with its pad";
+  EXPECT_EQ(bare.TableCols()[1].w, bare.bonusW);
+  Info withBonus = Realm({1, 2});
+  withBonus.page.items[1].extra.push_back(wire::Json::array({"STR", 3}));
+  d.Answer(withBonus);
+  const Layout shown = d.win->LayoutNow(d.settings);
+  EXPECT_EQ(shown.bonusW, 0);
+  EXPECT_GT(shown.TableCols()[1].w, bare.TableCols()[1].w);
+  EXPECT_GT(bare.TableCols()[4].w, shown.TableCols()[4].w) << "Seller took the room";
 }
 
 TEST(MarketWindow, TipsFollowTheView) {

@@ -11,7 +11,10 @@ void DrawGlowButton(const gfx::Dc& dc, IconCache& cache, Presenter& presenter, c
   const gfx::Pixels* pixels = cache.GlowPixels(picture, size, glow);
   if (pixels == nullptr) return;
   const int px = cache.DevicePx(size);
-  presenter.Queue({dc.Device(x), dc.Device(y), px, px, *pixels});
+  // The glow is blended over the finished drawing in device pixels: in a
+  // mirrored context it goes where the button was drawn, mirrored.
+  const int dx = dc.Rtl() ? dc.DeviceWidth() - dc.Device(x) - px : dc.Device(x);
+  presenter.Queue({dx, dc.Device(y), px, px, *pixels});
 }
 
 }  // namespace bd::ui

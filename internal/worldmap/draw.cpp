@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include <cairo.h>
 #include <fmt/format.h>
 
 #include "gfx/blit.h"
@@ -190,6 +192,21 @@ void Markers(const Dc& dc, const WorldScene& s, ui::IconCache& icons, int cardSp
   }
 }
 
+// InStage draws the stage's content: in a mirrored window upright, at the
+// stage's mirrored place (StageShift), so that the map reads as it is.
+void InStage(const Dc& dc, const WorldLayout& l, const std::function<void(const Dc&)>& draw) {
+  if (!dc.Rtl()) {
+    draw(dc);
+    return;
+  }
+  cairo_t* cr = dc.Context();
+  cairo_save(cr);
+  cairo_translate(cr, dc.Device(StageShift(l)), 0);
+  const Dc upright(cr, dc.DeviceWidth(), dc.painter(), dc.theme(), false);
+  draw(upright);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 int CardSpot(const WorldScene& s) {
@@ -221,26 +238,29 @@ void DrawWorldMap(const Dc& dc, const WorldScene& s, WorldIcons& icons) {
   const protocol::WorldRegion& island = s.info->regions[l.region];
   const IslandPart part =
       s.view ? IslandPart{} : IslandView(PictureOf(*s.info, island.picture), dc.Scale(), l, icons.isle);
-  if (s.view) {
-    s.view(dc);
-  } else if (!part.icon) {
-    dc.Fill(l.stage, t[gfx::kPanel], 8, t[gfx::kLine]);
-    dc.Text(kLoadingIsland, l.stage, t[gfx::kDim], Font::kBody, gfx::kAlignCenter);
-  } else {
-    {
-      auto clip = dc.Clip(part.clip);
-      gfx::Blit(dc, part.icon->bgra, part.icon->width, part.icon->height, part.devX, part.devY);
-    }
-    const int cardSpot = CardSpot(s);
-    Markers(dc, s, icons.cache, cardSpot);
-    if (cardSpot >= 0 && s.card.w > 0) {
-      const protocol::WorldSpot& spot = island.spots[static_cast<size_t>(cardSpot)];
-      const gfx::Point c = l.SpotCenter(spot);
-      if (Inside(l.stage, c.x, c.y)) {
-        DrawWorldCard(dc, s.card, WorldCardLinesFor(s.info->here, s.target, spot), cardSpot == s.pinned);
+  if (s.view && s.viewRow) s.viewRow(dc);
+  InStage(dc, l, [&](const Dc& sd) {
+    if (s.view) {
+      s.view(sd);
+    } else if (!part.icon) {
+      sd.Fill(l.stage, t[gfx::kPanel], 8, t[gfx::kLine]);
+      sd.Text(kLoadingIsland, l.stage, t[gfx::kDim], Font::kBody, gfx::kAlignCenter);
+    } else {
+      {
+        auto clip = sd.Clip(part.clip);
+        gfx::Blit(sd, part.icon->bgra, part.icon->width, part.icon->height, part.devX, part.devY);
+      }
+      const int cardSpot = CardSpot(s);
+      Markers(sd, s, icons.cache, cardSpot);
+      if (cardSpot >= 0 && s.card.w > 0) {
+        const protocol::WorldSpot& spot = island.spots[static_cast<size_t>(cardSpot)];
+        const gfx::Point c = l.SpotCenter(spot);
+        if (Inside(l.stage, c.x, c.y)) {
+          DrawWorldCard(sd, s.card, WorldCardLinesFor(s.info->here, s.target, spot), cardSpot == s.pinned);
+        }
       }
     }
-  }
+  });
   DrawWorldFoot(dc, s);
   if (l.bottom.w > 0) PullButton(dc, icons.cache, l.bottom, "NPCs & portals", kPullBelow, s.belowOut, true, nullptr);
 }

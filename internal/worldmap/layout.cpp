@@ -215,6 +215,22 @@ int WorldLayout::ZoomAt(int x) const { return (Round(SliderShare(zoomTrack, x) *
 
 int WorldLayout::AlphaAt(int x) const { return (Round(SliderShare(alphaTrack, x) * 80) + 22) / 5 * 5; }
 
+int StageShift(const WorldLayout& l) { return l.stage.w > 0 ? l.w - 2 * l.stage.x - l.stage.w : 0; }
+
+Rect MirroredRect(const WorldLayout& l, Rect r) {
+  const Rect& st = l.upright.w > 0 ? l.upright : l.stage;
+  const bool inStage = st.w > 0 && r.x >= st.x && r.x + r.w <= st.x + st.w && r.y >= st.y && r.y + r.h <= st.y + st.h;
+  if (inStage) return {r.x + StageShift(l), r.y, r.w, r.h};
+  return {l.w - r.x - r.w, r.y, r.w, r.h};
+}
+
+gfx::Point Unmirrored(const WorldLayout& l, int x, int y) {
+  const int shift = StageShift(l);
+  const Rect& up = l.upright.w > 0 ? l.upright : l.stage;
+  if (up.w > 0 && Inside({up.x + shift, up.y, up.w, up.h}, x, y)) return {x - shift, y};
+  return {l.w - 1 - x, y};
+}
+
 WorldHit WorldHitAt(Rect card, int x, int y, const WorldMapInfo& info, const WorldLayout& l) {
   auto in = [&](Rect r) { return r.w > 0 && Inside(r, x, y); };
   if (in(l.close)) return {kHitClose, 0};

@@ -58,6 +58,9 @@ struct WorldLayout {
   int w = 0, h = 0;
   double scale = 0;  // island picture pixels to logical pixels at zoom 1
   Rect stage{};      // where the island picture shows
+  // What a mirrored window draws upright: the stage, or a single map's
+  // body while its view shows (empty: the stage).
+  Rect upright{};
   std::vector<Rect> tabs{};  // one per island, in the order of the regions
   Rect close{};
   int region = 0;  // the island shown
@@ -94,6 +97,21 @@ struct WorldLayout {
   int ZoomAt(int x) const;
   int AlphaAt(int x) const;
 };
+
+// Right to left, the window is drawn mirrored (its title, tabs, buttons and
+// footer) while its stage keeps its content upright: the map picture, its
+// points, their card and a single map's view are never mirrored, only the
+// stage's place is. StageShift is how far the stage lies right of its
+// left-to-right place in the mirrored window (the stage is centred: 0, or
+// 1 when the margins differ by a pixel).
+int StageShift(const WorldLayout& l);
+// MirroredRect is where rectangle r of the layout lies in the mirrored
+// window: shifted with the stage when it lies inside the upright part,
+// else mirrored across the window's width.
+Rect MirroredRect(const WorldLayout& l, Rect r);
+// Unmirrored is the layout's point under a point (x, y) of the mirrored
+// window: in the stage, shifted back; elsewhere, mirrored.
+gfx::Point Unmirrored(const WorldLayout& l, int x, int y);
 
 // The smallest square a spot is hit in, however far the picture is zoomed
 // out, and the smallest marker drawn (a different job: a marker may be drawn

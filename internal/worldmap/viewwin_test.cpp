@@ -571,7 +571,9 @@ TEST_F(ViewDesk, TheNavigateButtonGlows) {
     for (int y = nav.y; y < nav.y + nav.h; ++y) {
       for (int x = nav.x; x < nav.x + nav.w; ++x) {
         const uint8_t* p = &b.bgra[(static_cast<size_t>(y) * b.width + x) * 4];
-        if (p[2] > p[1] + 40 && p[0] > p[1] + 40) ++n;  // red and blue well above green
+        // Blue well above green and red not below it: purple, also
+        // where the glow lies over the map's green picture.
+        if (p[0] > p[1] + 24 && p[2] >= p[1]) ++n;
       }
     }
     return n;

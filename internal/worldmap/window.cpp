@@ -192,10 +192,18 @@ void WorldMapWindow::Plug(widget::Iface& face) {
                       .slot = kWorldStackSlot,
                       .now = [this, &w] {
                         widget::BesideNow now = widget::OverGameNow(p_, Handle(), w.Settings().Get(kMapPlaced));
-                        // Its lists slide out on its right: the windows
-                        // placed after it keep that room clear too.
-                        if (now.shows) now.shows->x1 += ListsRoom(scale());
-                        if (now.stands) now.stands->x1 += ListsRoom(scale());
+                        // Its lists slide out on its right (its left, right
+                        // to left): the windows placed after it keep that
+                        // room clear too.
+                        const bool rtl = i18n::RTL();
+                        for (auto* r : {&now.shows, &now.stands}) {
+                          if (!*r) continue;
+                          if (rtl) {
+                            (*r)->x0 -= ListsRoom(scale());
+                          } else {
+                            (*r)->x1 += ListsRoom(scale());
+                          }
+                        }
                         return now;
                       }});
   w.Plug([this](ui::Dispatcher& tables, widget::Widget&) {
@@ -567,8 +575,10 @@ void WorldMapWindow::Sync() {
                        });
   };
   // The place asked for holds the map and, on its right, the room its
-  // lists slide out into; the map stands at its left.
+  // lists slide out into; the map stands at its left. Right to left the
+  // lists slide out on its left, and the map stands right of their room.
   const int sideRoom = ListsRoom(scale);
+  const bool rtl = i18n::RTL();
   const auto askedFor = [&](const WorldLayout& at) {
     return img::Point{static_cast<int>(at.w * scale) + sideRoom, static_cast<int>(at.h * scale)};
   };
@@ -627,6 +637,9 @@ void WorldMapWindow::Sync() {
     viewLayout_ = view;
     // The zoom row serves the view while it shows.
     layout_.zoom = view.zoom;
+    // Right to left only the view's body stays upright; its row of
+    // controls is mirrored with the window.
+    layout_.upright = view.body;
   }
 
   WorldScene scene;
@@ -645,7 +658,7 @@ void WorldMapWindow::Sync() {
   const int W = static_cast<int>(l.w * scale), H = static_cast<int>(l.h * scale);
   placedSize_ = askedFor(l);
   if (given) {
-    at_ = *given;
+    at_ = {given->x + (rtl ? sideRoom : 0), given->y};
     atPlaced_ = true;
   } else if (!atPlaced_) {
     at_ = ui::WorldPlace({.w = W,
@@ -706,6 +719,10 @@ void WorldMapWindow::syncTips(const WorldMapInfo& info, const settingsfile::Sett
     });
     const int64_t max = o_.view.favMax ? o_.view.favMax() : 0;
     hints = WorldTips(mapView_ && !chosen_.empty() ? &viewLayout_ : nullptr, layout_, max, cut);
+    // Right to left each hint lies where its control is drawn.
+    if (i18n::RTL()) {
+      for (ui::Hint& hint : hints) hint.rect = MirroredRect(layout_, hint.rect);
+    }
   }
   tips->SyncWindow(tipRec_, hwnd_.load(), hints, sc);
 }
@@ -808,7 +825,10 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
   scene.belowOut = ListWanted();
-  if (mapView_ && !chosen_.empty()) scene.view = [this](const gfx::Dc& dc) { drawView(dc); };
+  if (mapView_ && !chosen_.empty()) {
+    scene.viewRow = [this](const gfx::Dc& dc) { drawView(dc, true); };
+    scene.view = [this](const gfx::Dc& dc) { drawView(dc, false); };
+  }
   if (o_.pulls) o_.pulls(scene);
   ui::Layered job;
   job.window = h;
@@ -821,7 +841,11 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.hot = hot_.r;
   scene.presenter = &presenter;
   scene.hereDot = &hereDot_;
-  job.paint = [&](const gfx::Dc& dc) {
+  const bool rtl = i18n::RTL();
+  job.paint = [&](const gfx::Dc& plain) {
+    // Right to left the window is drawn mirrored; its stage's content
+    // stays upright (DrawWorldMap).
+    const gfx::Dc dc(plain.Context(), plain.DeviceWidth(), plain.painter(), plain.theme(), rtl);
     // A blink draws the dot's square alone over the kept drawing; when the
     // presenter keeps none (another look, a window of its list dropped) it
     // draws the whole, which reaches the window's corner, and so does the
@@ -839,7 +863,12 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
       DrawWorldMap(dc, scene, *icons_);
     }
     // The glow lies over the controls: queued last, blended over the frame.
-    DrawHalo(presenter, hot_, job.scale, halos_);
+    HotSpot hot = hot_;
+    if (rtl) {
+      hot.r = MirroredRect(layout_, hot.r);
+      if (hot.r2.w > 0) hot.r2 = MirroredRect(layout_, hot.r2);
+    }
+    DrawHalo(presenter, hot, job.scale, halos_);
   };
   if (auto done = presenter.Present(job, WorldLook(s), gfx::ThemeOf(s.light), *painter_); !done) {
     applog::Debugf("widget: world map: not presented: {}", done.error());
@@ -862,7 +891,8 @@ void WorldMapWindow::Flash() {
   // Only the Current map button's dot blinks: the square of the dot alone
   // is drawn again, from the button alone (device pixels, a pixel more
   // around for the smoothing), and only it is presented.
-  const gfx::Rect r = hereDot_.w > 0 ? hereDot_ : layout_.here;
+  gfx::Rect r = hereDot_.w > 0 ? hereDot_ : layout_.here;
+  if (i18n::RTL()) r = MirroredRect(layout_, r);
   const double sc = scale();
   present(info, settingsNow(),
           platform::Rect{static_cast<int>(std::floor(r.x * sc)) - 1, static_cast<int>(std::floor(r.y * sc)) - 1,
@@ -1013,7 +1043,10 @@ gfx::Point WorldMapWindow::WorldLogical(int x, int y) const {
   auto info = p_.Desktop().Window(hwnd_.load());
   const img::Point corner = info ? img::Point{info->window.x0, info->window.y0} : at_;
   const double s = scale();
-  return {static_cast<int>((x - corner.x) / s), static_cast<int>((y - corner.y) / s)};
+  const int lx = static_cast<int>((x - corner.x) / s), ly = static_cast<int>((y - corner.y) / s);
+  // Right to left the window is drawn mirrored, its stage upright.
+  if (i18n::RTL()) return Unmirrored(layout_, lx, ly);
+  return {lx, ly};
 }
 
 WorldHit WorldMapWindow::WorldHitScreen(int x, int y) const {
@@ -1227,7 +1260,9 @@ void WorldMapWindow::dragWorld(platform::Point at) {
       return;
     }
     case kDragSize:
-      dragSize_ = DragSizeFactor(dragSize0_, dragW_, layout_.h, dx, dy);
+      // Right to left the grip is in the bottom-left corner: dragged
+      // outward, to the left, it grows the window.
+      dragSize_ = DragSizeFactor(dragSize0_, dragW_, layout_.h, i18n::RTL() ? -dx : dx, dy);
       Sync();
       return;
     case kDragAlpha: {

@@ -410,7 +410,8 @@ class WorldMapWindow final : public MapWindowBeside {
   bool viewWheel(platform::Point at, int delta);
   void viewDrag(platform::Point at);
   void viewDragEnd(bool save);
-  void drawView(const gfx::Dc& dc);
+  // drawView draws the view's row of controls (row) or its body.
+  void drawView(const gfx::Dc& dc, bool row);
   // viewCursor is the pointer's kind over the view drawn last, at a logical
   // point of its stage.
   int viewCursor(int x, int y) const;

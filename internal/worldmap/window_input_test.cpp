@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/clock.h"
+#include "i18n/i18n.h"
 #include "platform/sim/sim_platform.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window.h"
@@ -249,6 +250,80 @@ TEST_F(InputDesk, ControlsGlowUnderThePointer) {
 
 namespace bd::worldmap {
 namespace window_input_test {
+
+// Right to left the frame is mirrored (title, tabs, buttons, footer) and the
+// stage is not: a press lands on the control drawn there, the map picture
+// and its points read as they do left to right.
+TEST_F(InputDesk, RightToLeftTheFrameIsMirroredAndTheMapIsNot) {
+  struct KeepLanguage {
+    std::string was = i18n::Lang();
+    ~KeepLanguage() { i18n::Set(was); }
+  } keep;
+  OpenWorld();
+  const WorldLayout ltr = win_->Layout();
+  const platform::Bitmap plain = sim_.Windows().LastBitmap(win_->Handle()).value();
+  win_->Close();
+  i18n::Set("ar");
+  ASSERT_TRUE(i18n::RTL());
+  OpenWorld();
+  const WorldLayout& l = win_->Layout();
+  ASSERT_EQ(l.w, ltr.w);
+  ASSERT_GE(l.tabs.size(), 2u);
+  const int shift = StageShift(l);
+  EXPECT_LE(shift, 1);
+  // The stage's pixels are those of the left-to-right window, where the
+  // stage lies (its content upright).
+  const platform::Bitmap mirrored = sim_.Windows().LastBitmap(win_->Handle()).value();
+  int differ = 0;
+  for (int y = l.stage.y + 2; y < l.stage.y + l.stage.h - 2; y += 3) {
+    for (int x = l.stage.x + 2; x < l.stage.x + l.stage.w - 2; x += 3) {
+      const size_t a = (static_cast<size_t>(y) * plain.width + x) * 4;
+      const size_t b = (static_cast<size_t>(y) * mirrored.width + x + shift) * 4;
+      differ += plain.bgra[a] != mirrored.bgra[b] || plain.bgra[a + 1] != mirrored.bgra[b + 1];
+    }
+  }
+  EXPECT_EQ(differ, 0) << "the map picture is not mirrored";
+  // The frame's rows are: the close button is drawn on the left.
+  const auto mirror = [&](Rect r) { return platform::Point{win_->At().x + l.w - 1 - (r.x + r.w / 2), win_->At().y + r.y + r.h / 2}; };
+  Move(mirror(l.close));
+  EXPECT_EQ(win_->HotNow().r, l.close) << "the close button glows where it is drawn";
+  // A press on the second tab's mirrored place picks the second island.
+  Move(mirror(l.tabs[1]));
+  Press();
+  Release();
+  EXPECT_EQ(win_->Region(), 1);
+  // A point of the island is pressed where it is drawn, upright.
+  const auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");
+  std::optional<platform::Point> spot;
+  int index = -1;
+  for (int y = l.stage.y; y < l.stage.y + l.stage.h && !spot; y += 2) {
+    for (int x = l.stage.x; x < l.stage.x + l.stage.w && !spot; x += 2) {
+      const WorldHit hit = WorldHitAt({}, x, y, *info, win_->Layout());
+      if (hit.kind == kHitSpot) spot = platform::Point{win_->At().x + x + shift, win_->At().y + y}, index = hit.index;
+    }
+  }
+  ASSERT_TRUE(spot) << "the island has a point";
+  Move(*spot);
+  Press();
+  Release();
+  EXPECT_EQ(win_->Pinned(), index);
+  // A single map's view: its row of controls is mirrored with the frame,
+  // its body upright; "◂ Island" pressed where it is drawn leaves the view.
+  const std::string mapId = info->regions[1].spots.at(0).maps.at(0).id;
+  win_->ShowMapView(mapId);
+  Pump();
+  ASSERT_TRUE(win_->MapView());
+  EXPECT_EQ(win_->Layout().upright, win_->ViewLayout().body);
+  Move(mirror(win_->ViewLayout().island));
+  Press();
+  Release();
+  EXPECT_FALSE(win_->MapView()) << "the mirrored Island control took the press";
+  // The close button closes from its mirrored place.
+  Move(mirror(l.close));
+  Press();
+  Release();
+  EXPECT_FALSE(win_->IsOpen());
+}
 
 TEST_F(InputDesk, PulsesPointAtThePlayersMarkerAndLetClicksThrough) {
   auto info = fixture::Load(std::string(BD_SOURCE_ROOT) + "/testdata/worldmap");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "img/codec.h"
 #include "market/draw.h"
 #include "market/keys.h"
@@ -98,6 +100,11 @@ int MarketShot(const Shot& shot, const fs::path& folder) {
   const gfx::Dc dc(cr, static_cast<int>(sc.layout.w * scale), *painter, t, bd::uishot::RunMirrored());
   market::Painting p;
   p.pictures = StandinPictures();
+  // The table's columns share the width by what the page holds, as the
+  // window lays them out.
+  sc.layout = market::WithBonusRoom(sc.layout, sc.info.page.items, [&] {
+    return static_cast<int>(std::ceil(dc.TextWidth(i18n::T("Bonus"), gfx::Font::kTiny) / scale)) + 8;
+  });
   market::DrawMarket(dc, sc, p);
   cairo_restore(cr);
   if (shot.tip && sc.hover >= first) {

@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "gfx/canvas.h"
 #include "gfx/dc.h"
 #include "gfx/painter.h"
+#include "i18n/i18n.h"
 #include "market/draw.h"
 #include "market/itempanel.h"
 #include "market/keys.h"
@@ -173,6 +175,9 @@ int SidePicture(const SideShot& shot, const trends::Fixture& fx, const fs::path&
     cairo_save(cr);
     cairo_translate(cr, pad + watchW, pad);
     const gfx::Dc dc(cr, sc.layout.w, *painter, t, bd::uishot::RunMirrored());
+    sc.layout = market::WithBonusRoom(sc.layout, sc.info.page.items, [&] {
+      return static_cast<int>(std::ceil(dc.TextWidth(i18n::T("Bonus"), gfx::Font::kTiny))) + 8;
+    });
     market::DrawMarket(dc, sc, p);
     market::DrawWatchEye(dc, p.glyphs, sc.layout.ctl.at(market::kWatchToggle), shot.watch, false);
     market::DrawMarketPull(dc, sc.layout.ctl.at(market::kItemToggle), "Item", shot.item, true, false);
