@@ -348,7 +348,9 @@ TEST(QuietWindows, LargeWindowsOpenOverTheGameWhereNoneOfOursLies) {
         EXPECT_EQ(OnHud(ours, rig.sim.SimDesktop().Window(game)->client), "") << Listed(ours);
       }
       for (const Large& l : c.open) EXPECT_TRUE(ShownOf(rig.sim, l.className)) << l.className << " closed";
-      if (*c.settings) EXPECT_TRUE(ShownOf(rig.sim, market::kSideClass)) << "the watchlist never slid out";
+      if (*c.settings) {
+        EXPECT_TRUE(ShownOf(rig.sim, market::kSideClass)) << "the watchlist never slid out";
+      }
       // The world map keeps the room on its right clear, where its lists
       // slide out (they used to open over the monsters window); right to
       // left they slide out on its left.

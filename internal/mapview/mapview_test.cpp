@@ -311,7 +311,9 @@ TEST(MapViewTest, NoHiddenPortalIsHit) {
     SCOPED_TRACE(c.name);
     const MarkLists marks = OnePortalAt(l, c.markX, c.markY);
     const ViewHit want = c.hit ? ViewHit{kViewHitPortal, 0} : ViewHit{};
-    if (!Inside(l.nav, c.x, c.y) && !Inside(l.stats, c.x, c.y)) EXPECT_EQ(MapViewHitAt(true, c.x, c.y, l, marks), want);
+    if (!Inside(l.nav, c.x, c.y) && !Inside(l.stats, c.x, c.y)) {
+      EXPECT_EQ(MapViewHitAt(true, c.x, c.y, l, marks), want);
+    }
     // The hover finds no label for what is not drawn either.
     EXPECT_EQ(MarkAt(true, true, true, c.x, c.y, l, marks).kind, c.hit ? kMarkPortal : kMarkNone);
   }
