@@ -183,7 +183,9 @@ Result<void> Run(const fs::path& cfgPath, bool showWidget, const Config& cfg) {
   std::unique_ptr<platform::WakeListener> wake;
   if (shown != nullptr) {
     auto listening = platform::Get().System().ListenForWake(kShowMessage, [] {
-      if (!widget::ShowRunning(platform::Get())) applog::Logf("client: woken by a second start before the widget's window exists");
+      if (!widget::ShowRunning(platform::Get())) {
+        applog::Logf("client: woken by a second start before the widget's window exists");
+      }
     });
     if (listening) {
       wake = std::move(*listening);

@@ -202,6 +202,11 @@ std::optional<gfx::Point> LabelAnchor(ViewMark m, const MapViewLayout& l, const 
 
 void DrawMapView(const Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCache& icons,
                  std::vector<CrumbRect>& crumbs) {
+  DrawMapViewRow(dc, s, crumbs);
+  DrawMapViewBody(dc, s, icon, icons);
+}
+
+void DrawMapViewRow(const Dc& dc, const MapViewScene& s, std::vector<CrumbRect>& crumbs) {
   const gfx::Theme& t = dc.theme();
   const MapViewLayout& l = s.layout;
   static const ViewPanel kNone{};
@@ -214,6 +219,13 @@ void DrawMapView(const Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCa
   MapCheck(dc, l.npcs, "NPCs", !s.hideNPCs, kNPCRing);
   Crumbs(dc, l.crumbs, s.trail, CrumbName(panel.mapName), crumbs);
   Slider(dc, l);
+}
+
+void DrawMapViewBody(const Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCache& icons) {
+  const gfx::Theme& t = dc.theme();
+  const MapViewLayout& l = s.layout;
+  static const ViewPanel kNone{};
+  const ViewPanel& panel = s.panel ? *s.panel : kNone;
   const ViewPart part = ViewPicture(panel.picture, dc.Scale(), l, icon);
   if (!part.icon) {
     dc.Text(panel.mapName.empty() ? kLoadingMap : kNoMapPicture, l.pic, t[gfx::kDim], kBodyFont, gfx::kAlignCenter);

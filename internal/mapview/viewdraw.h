@@ -39,9 +39,14 @@ struct MapViewScene {
 };
 
 // DrawMapView paints the view; the picture's icon is made or reused in
-// icon, the crumbs drawn are recorded in crumbs.
+// icon, the crumbs drawn are recorded in crumbs. It is DrawMapViewRow, the
+// stage with its row of controls, then DrawMapViewBody, the picture with
+// its marks and the buttons over it: a mirrored window draws the row
+// mirrored and the body upright.
 void DrawMapView(const gfx::Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCache& icons,
                  std::vector<CrumbRect>& crumbs);
+void DrawMapViewRow(const gfx::Dc& dc, const MapViewScene& s, std::vector<CrumbRect>& crumbs);
+void DrawMapViewBody(const gfx::Dc& dc, const MapViewScene& s, ViewIcon& icon, ui::IconCache& icons);
 
 // MapCheck draws a filter check: its box, the mark's dot and its label.
 void MapCheck(const gfx::Dc& dc, Rect r, std::string_view label, bool on, gfx::Colour colour);

@@ -20,6 +20,8 @@ bool Region::Contains(Point p) const {
   return dx * dx + dy * dy <= 1.0;
 }
 
+Result<void> Windows::WatchReorders(Handle h) { return Failf("watch reorders for {}: not told on this desktop", h); }
+
 Bitmap BitmapPart(const Bitmap& b, Rect source) {
   if (b.Empty() || b.bgra.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height) * 4) return {};
   const Rect r = source.Intersect(Rect::XYWH(0, 0, b.width, b.height));

@@ -83,7 +83,8 @@ struct Message {
 };
 
 // What kWindowEvent reports (Windows' event numbers).
-enum class WindowEvent : uint64_t { kForeground = 0x0003, kMinimized = 0x0016, kRestored = 0x0017 };
+// kReordered comes only to windows that asked for it (WatchReorders).
+enum class WindowEvent : uint64_t { kForeground = 0x0003, kMinimized = 0x0016, kRestored = 0x0017, kReordered = 0x8004 };
 
 // What kPowerBroadcast reports about the display.
 enum class DisplayPower : uint64_t { kOff = 0, kOn = 1, kDimmed = 2 };
@@ -262,6 +263,14 @@ class Windows {
   // h's monitor changes, and kPowerBroadcast when the display turns off, on
   // or dims; until h is destroyed. Only own windows.
   virtual Result<void> WatchEvents(Handle h) = 0;
+
+  // WatchReorders makes h receive, through its thread's queue, kWindowEvent
+  // kReordered (l the window's handle, or its window manager's frame) when
+  // another program's top-level window changes its place in the stacking
+  // order, moves, or is shown or hidden; until h is destroyed. Only own
+  // windows. An error where the backend cannot tell: whoever asked looks
+  // for itself then.
+  virtual Result<void> WatchReorders(Handle h);
 
   // --- timers ---
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <filesystem>
 #include <map>
 #include <mutex>

@@ -258,11 +258,21 @@ std::optional<platform::Point> Widget::PlaceBeside(std::string_view name, img::P
   if (!overGame) {
     const img::Rect mineAt = At(places[i], size);
     given_[std::string(name)] = mineAt;
-    const bool displaced = std::ranges::any_of(std::views::iota(size_t{0}, asks.size()), [&](size_t j) {
-      if (j == i || asks[j].kind == ui::PlaceKind::kOverGame) return false;
+    // Each one displaced is told once: its given place becomes the one it is
+    // to follow to. One that does not place itself again (a button hidden
+    // while the Market is open) would otherwise be told at every placing of
+    // this window, and this window, following the notice, places itself
+    // again: the two would keep the UI thread busy for good.
+    bool displaced = false;
+    for (size_t j = 0; j < asks.size(); ++j) {
+      if (j == i || asks[j].kind == ui::PlaceKind::kOverGame) continue;
       const auto was = given_.find(names[j]);
-      return was != given_.end() && was->second.Overlaps(mineAt) && At(places[j], asks[j].size) != was->second;
-    });
+      if (was == given_.end() || !was->second.Overlaps(mineAt)) continue;
+      const img::Rect now = At(places[j], asks[j].size);
+      if (now == was->second) continue;
+      was->second = now;
+      displaced = true;
+    }
     if (displaced) {
       applog::Logf("widget: the {} takes a place another of ours was given: they follow", name);
       Post(kAppWidgetMoved);

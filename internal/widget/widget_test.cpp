@@ -466,6 +466,93 @@ TEST_F(WidgetTest, AWindowShownAfterAnotherTookItsSlotMakesTheOtherFollow) {
   EXPECT_EQ(monsters->y0, first->y0);
 }
 
+// A button takes its place beside the widget, then hides and places itself
+// no more (as the News button does while the Market is open). The game
+// moves up and the meter shown then lands on the place the button was
+// given, the button's own place now higher up. The button is told once:
+// the meter, which follows that notice, is not sent round for good (two
+// turns of the queue apart, no notice came between them).
+TEST_F(WidgetTest, AWindowThatDoesNotPlaceItselfAgainIsToldOnceItWasDisplaced) {
+  constexpr uint32_t kButton = 97, kMeter = 98, kMark = 96;
+  std::mutex mu;
+  img::Rect game = img::Rect::XYWH(208, 131, 1366, 768);
+  std::optional<img::Rect> button, meter;
+  int moved = 0, marks = 0;
+  const AtEnd end{[this] {
+    Stop();
+    widget_.reset();
+  }};
+  Start({}, {[&](ui::Dispatcher& t, Widget& w) {
+    w.SetHome([&mu, &game] {
+      std::lock_guard lock(mu);
+      return Widget::Home{.game = game};
+    });
+    const auto now = [&mu](const std::optional<img::Rect>& r) {
+      std::lock_guard lock(mu);
+      return r ? BesideNow{.size = img::Point{r->Dx(), r->Dy()}} : BesideNow{};
+    };
+    w.plugs().OnBeside({.name = "meter", .kind = ui::PlaceKind::kWindow, .slot = 6, .now = [&, now] {
+                          return now(meter);
+                        }});
+    w.plugs().OnBeside({.name = "button", .kind = ui::PlaceKind::kButton, .slot = 7, .now = [&, now] {
+                          return now(button);
+                        }});
+    const auto place = [&w, &mu](std::string_view name, std::optional<img::Rect>& r, img::Point size) {
+      const auto at = w.PlaceBeside(name, size);
+      std::lock_guard lock(mu);
+      if (at) r = img::Rect::XYWH(at->x, at->y, size.x, size.y);
+    };
+    t.OnApp(kButton, "place the button", [place, &button] { place("button", button, {51, 51}); });
+    t.OnApp(kMeter, "place the meter", [place, &meter] { place("meter", meter, {300, 259}); });
+    t.OnApp(kAppWidgetMoved, "the meter follows, the hidden button not", [&, place] {
+      {
+        std::lock_guard lock(mu);
+        ++moved;
+        if (!meter) return;
+      }
+      place("meter", meter, {300, 259});
+    });
+    t.OnApp(kMark, "a turn of the queue", [&] {
+      std::lock_guard lock(mu);
+      ++marks;
+    });
+  }});
+  const auto locked = [&mu](auto f) {
+    return [&mu, f] {
+      std::lock_guard lock(mu);
+      return f();
+    };
+  };
+  widget_->Post(kButton);
+  ASSERT_TRUE(Soon(locked([&] { return button.has_value(); })));
+  img::Rect given;
+  {
+    std::lock_guard lock(mu);
+    given = *button;
+    game = game.Translate(0, -100);
+    moved = 0;
+  }
+  widget_->Post(kMeter);
+  ASSERT_TRUE(Soon(locked([&] { return meter.has_value() && moved > 0; }))) << "the button was not told";
+  {
+    std::lock_guard lock(mu);
+    ASSERT_TRUE(meter->Overlaps(given)) << "the meter must land on the button's place for this case: meter "
+                                        << meter->x0 << "," << meter->y0 << ", button " << given.x0 << ","
+                                        << given.y0;
+  }
+  widget_->Post(kMark);
+  ASSERT_TRUE(Soon(locked([&] { return marks == 1; })));
+  int seen = 0;
+  {
+    std::lock_guard lock(mu);
+    seen = moved;
+  }
+  widget_->Post(kMark);
+  ASSERT_TRUE(Soon(locked([&] { return marks == 2; })));
+  std::lock_guard lock(mu);
+  EXPECT_EQ(moved, seen) << "the meter and the button's notice keep each other going";
+}
+
 // The X desktop's geometry with What's New and the Market open at the top
 // of a 1366x768 game on a 1920x1080 screen: the world map opened after them
 // has no room off the game's minimap and status bar at its full size, so it

@@ -238,6 +238,7 @@ void DrawWorldMap(const Dc& dc, const WorldScene& s, WorldIcons& icons) {
   const protocol::WorldRegion& island = s.info->regions[l.region];
   const IslandPart part =
       s.view ? IslandPart{} : IslandView(PictureOf(*s.info, island.picture), dc.Scale(), l, icons.isle);
+  if (s.view && s.viewRow) s.viewRow(dc);
   InStage(dc, l, [&](const Dc& sd) {
     if (s.view) {
       s.view(sd);

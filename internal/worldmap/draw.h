@@ -47,8 +47,10 @@ struct WorldScene {
   bool favsOn = false;   // the left panel shows the favourites
   int opacity = 100;     // the window's opacity in per cent
   int64_t nowMs = 0;     // Unix milliseconds: the Current map dot shows in even halves of seconds
-  // View draws the single-map view in the stage in place of the island.
-  std::function<void(const gfx::Dc&)> view{};
+  // View draws the single-map view in the stage in place of the island:
+  // viewRow the stage with the view's row of controls (mirrored with the
+  // window), view its picture (upright).
+  std::function<void(const gfx::Dc&)> view{}, viewRow{};
   // The all-maps statistics button: ringed while its window is shown, its
   // picture glowing under the pointer (the window's hot rectangle); drawn
   // through the presenter of the paint, without which it is a plain box.

@@ -490,7 +490,7 @@ std::vector<feature::ShotStep> WorldMapFeature::Shots() const {
        },
        .ready = [self](widget::Iface&) { return self->navWin_ && self->navWin_->Route() != nullptr; }},
       {.name = "worldmap-he",
-       .line = "the world map in Hebrew: the widget beside it right to left, the map as in English",
+       .line = "the world map in Hebrew beside the widget, both right to left, the map picture upright",
        .stage = feature::ShotStage::kLanguage,
        .open = {travel::kOpen},
        .close = {travel::kOpen},

@@ -218,7 +218,7 @@ int WorldLayout::AlphaAt(int x) const { return (Round(SliderShare(alphaTrack, x)
 int StageShift(const WorldLayout& l) { return l.stage.w > 0 ? l.w - 2 * l.stage.x - l.stage.w : 0; }
 
 Rect MirroredRect(const WorldLayout& l, Rect r) {
-  const Rect& st = l.stage;
+  const Rect& st = l.upright.w > 0 ? l.upright : l.stage;
   const bool inStage = st.w > 0 && r.x >= st.x && r.x + r.w <= st.x + st.w && r.y >= st.y && r.y + r.h <= st.y + st.h;
   if (inStage) return {r.x + StageShift(l), r.y, r.w, r.h};
   return {l.w - r.x - r.w, r.y, r.w, r.h};
@@ -226,7 +226,8 @@ Rect MirroredRect(const WorldLayout& l, Rect r) {
 
 gfx::Point Unmirrored(const WorldLayout& l, int x, int y) {
   const int shift = StageShift(l);
-  if (l.stage.w > 0 && Inside({l.stage.x + shift, l.stage.y, l.stage.w, l.stage.h}, x, y)) return {x - shift, y};
+  const Rect& up = l.upright.w > 0 ? l.upright : l.stage;
+  if (up.w > 0 && Inside({up.x + shift, up.y, up.w, up.h}, x, y)) return {x - shift, y};
   return {l.w - 1 - x, y};
 }
 

@@ -58,6 +58,9 @@ struct WorldLayout {
   int w = 0, h = 0;
   double scale = 0;  // island picture pixels to logical pixels at zoom 1
   Rect stage{};      // where the island picture shows
+  // What a mirrored window draws upright: the stage, or a single map's
+  // body while its view shows (empty: the stage).
+  Rect upright{};
   std::vector<Rect> tabs{};  // one per island, in the order of the regions
   Rect close{};
   int region = 0;  // the island shown
@@ -103,8 +106,8 @@ struct WorldLayout {
 // 1 when the margins differ by a pixel).
 int StageShift(const WorldLayout& l);
 // MirroredRect is where rectangle r of the layout lies in the mirrored
-// window: shifted with the stage when it lies inside it, else mirrored
-// across the window's width.
+// window: shifted with the stage when it lies inside the upright part,
+// else mirrored across the window's width.
 Rect MirroredRect(const WorldLayout& l, Rect r);
 // Unmirrored is the layout's point under a point (x, y) of the mirrored
 // window: in the stage, shifted back; elsewhere, mirrored.

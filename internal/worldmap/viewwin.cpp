@@ -14,7 +14,8 @@
 namespace bd::worldmap {
 
 using mapview::CrumbRect;
-using mapview::DrawMapView;
+using mapview::DrawMapViewBody;
+using mapview::DrawMapViewRow;
 using mapview::kListWindowH;
 using mapview::kMapHideNPCs;
 using mapview::kMapHidePortals;
@@ -321,7 +322,7 @@ void WorldMapWindow::viewDragEnd(bool save) {
   Sync();
 }
 
-void WorldMapWindow::drawView(const gfx::Dc& dc) {
+void WorldMapWindow::drawView(const gfx::Dc& dc, bool row) {
   const settingsfile::Settings s = settingsNow();
   MapViewScene scene;
   scene.stage = layout_.stage;
@@ -342,7 +343,11 @@ void WorldMapWindow::drawView(const gfx::Dc& dc) {
   scene.npcFocus = view_.npcFocus;
   scene.statsOn = o_.view.statsOn && o_.view.statsOn();
   scene.hot = hot_.r;
-  DrawMapView(dc, scene, view_.icon, icons_->cache, view_.crumbRects);
+  if (row) {
+    DrawMapViewRow(dc, scene, view_.crumbRects);
+  } else {
+    DrawMapViewBody(dc, scene, view_.icon, icons_->cache);
+  }
 }
 
 int WorldMapWindow::viewCursor(int x, int y) const {

@@ -296,6 +296,9 @@ bool WorldMapWindow::create() {
     return false;
   }
   hwnd_ = *made;
+  // Where the desktop tells of the game raised over the backdrop, the poll
+  // need not look for it 25 times a second.
+  reorders_ = p_.Windows().WatchReorders(*made).has_value();
   return true;
 }
 
@@ -329,7 +332,7 @@ void WorldMapWindow::Open() {
   // A button already down as the map opens is no press on the game.
   wasDown_ = p_.Input().AsyncKeyState(platform::key::kLeftButton);
   const platform::Handle h = hwnd_.load();
-  (void)p_.Windows().SetTimer(h, kTimerWorldPoll, kWorldPollEvery);
+  pollAt(true);
   (void)p_.Windows().SetTimer(h, kTimerWorldFlash, kWorldFlashEvery);
   pulseStart_ = Mono();
   if (o_.opened) o_.opened(true);
@@ -634,6 +637,9 @@ void WorldMapWindow::Sync() {
     viewLayout_ = view;
     // The zoom row serves the view while it shows.
     layout_.zoom = view.zoom;
+    // Right to left only the view's body stays upright; its row of
+    // controls is mirrored with the window.
+    layout_.upright = view.body;
   }
 
   WorldScene scene;
@@ -819,7 +825,10 @@ void WorldMapWindow::present(const WorldMapInfo& info, const settingsfile::Setti
   scene.opacity = OpacityShown(s);
   scene.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
   scene.belowOut = ListWanted();
-  if (mapView_ && !chosen_.empty()) scene.view = [this](const gfx::Dc& dc) { drawView(dc); };
+  if (mapView_ && !chosen_.empty()) {
+    scene.viewRow = [this](const gfx::Dc& dc) { drawView(dc, true); };
+    scene.view = [this](const gfx::Dc& dc) { drawView(dc, false); };
+  }
   if (o_.pulls) o_.pulls(scene);
   ui::Layered job;
   job.window = h;
@@ -892,6 +901,11 @@ void WorldMapWindow::Flash() {
           true);
 }
 
+void WorldMapWindow::pollAt(bool fast) {
+  pollFast_ = fast;
+  (void)p_.Windows().SetTimer(hwnd_.load(), kTimerWorldPoll, fast ? kWorldPollEvery : kWorldPollIdle);
+}
+
 void WorldMapWindow::Poll() {
   const platform::Handle h = hwnd_.load();
   if (!open_) {
@@ -905,8 +919,13 @@ void WorldMapWindow::Poll() {
   // game may have had a press of its own since the last look.
   if (o_.backdrop && o_.backdrop()) {
     wasDown_ = false;
+    // It stays there until a window changes its place, which the desktop
+    // tells where it can: until then a slow look is enough.
+    if (reorders_ && pollFast_) pollAt(false);
     return;
   }
+  // Not (yet) right above the game: presses are watched at the fast pace.
+  if (!pollFast_) pollAt(true);
   const bool down = p_.Input().AsyncKeyState(platform::key::kLeftButton);
   const bool press = down && !wasDown_;
   wasDown_ = down;
@@ -934,6 +953,13 @@ std::optional<int64_t> WorldMapWindow::proc(const platform::Message& m) {
       return kHandled;
     case msg::kApp + kAppCloseWorldMap:
       Close();
+      return kHandled;
+    case msg::kWindowEvent:
+      // Another program's window changed its place (the game raised over
+      // the backdrop, moved, shown): the poll looks at the fast pace until
+      // the backdrop lies right above the game again. Not at once: a window
+      // manager that keeps restacking would keep the poll going unpaced.
+      if (open_ && !pollFast_ && m.wParam == static_cast<uint64_t>(platform::WindowEvent::kReordered)) pollAt(true);
       return kHandled;
     case msg::kTimer:
       if (m.wParam == kTimerWorldPoll) Poll();

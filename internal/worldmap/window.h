@@ -60,9 +60,13 @@ inline constexpr std::string_view kWorldMapTitle = "Brannockdale world map";
 inline constexpr uint32_t kAppWorldData = 11;
 inline constexpr uint32_t kAppCloseWorldMap = 12;
 // The click-away poll (every 40 ms) and the Current map blink (every 500 ms).
+// While the backdrop lies right above the game and the desktop tells when
+// another program's window changes its place, the poll runs once a second
+// (kWorldPollIdle) and goes back to every 40 ms at such a change.
 inline constexpr uint64_t kTimerWorldPoll = 13;
 inline constexpr uint64_t kTimerWorldFlash = 21;
 inline constexpr std::chrono::milliseconds kWorldPollEvery{40};
+inline constexpr std::chrono::milliseconds kWorldPollIdle{1000};
 inline constexpr std::chrono::milliseconds kWorldFlashEvery{500};
 // What a held left button drags: the island picture, the zoom slider, the
 // window's size, the opacity slider.
@@ -287,8 +291,14 @@ class WorldMapWindow final : public MapWindowBeside {
   // Follow places the shown window again when the player has not placed
   // it, after the game or the windows around it moved.
   void Follow();
-  // Poll closes the map on a new left press over the game (timer 13).
+  // Poll closes the map on a new left press over the game and puts the
+  // backdrop back right above the game (timer 13).
   void Poll();
+  // PollEvery is how often the click-away poll runs now (zero while closed).
+  std::chrono::milliseconds PollEvery() const {
+    if (!open_) return std::chrono::milliseconds{0};
+    return pollFast_ ? kWorldPollEvery : kWorldPollIdle;
+  }
   // Flash repaints for the Current map blink (timer 21).
   void Flash();
   // Release drops the window's icons (the look changed).
@@ -392,13 +402,16 @@ class WorldMapWindow final : public MapWindowBeside {
   void placeSaved();
   void change(const std::function<void(settingsfile::Settings&)>& f);
   void syncPulses(const WorldMapInfo& info, const std::string& target);
+  // pollAt sets the click-away poll's pace.
+  void pollAt(bool fast);
   void syncTips(const WorldMapInfo& info, const settingsfile::Settings& s);
   // The single-map view's share of the mouse and the drawing (viewwin.cpp).
   bool viewMouse(platform::Point at);
   bool viewWheel(platform::Point at, int delta);
   void viewDrag(platform::Point at);
   void viewDragEnd(bool save);
-  void drawView(const gfx::Dc& dc);
+  // drawView draws the view's row of controls (row) or its body.
+  void drawView(const gfx::Dc& dc, bool row);
   // viewCursor is the pointer's kind over the view drawn last, at a logical
   // point of its stage.
   int viewCursor(int x, int y) const;
@@ -446,6 +459,11 @@ class WorldMapWindow final : public MapWindowBeside {
   int panX_ = 0, panY_ = 0;
   bool viewSet_ = false;
   bool wasDown_ = false;
+  // Whether the desktop tells this window when another program's window
+  // changes its place (asked when it is made), and whether the click-away
+  // poll runs at its fast pace now.
+  bool reorders_ = false;
+  bool pollFast_ = false;
   std::unique_ptr<WorldIcons> icons_;  // made at the window's scale
   // Input: the hot spot, the mouse-leave request, and the drag in progress
   // with where it started; a slider's or the grip's value shows while it

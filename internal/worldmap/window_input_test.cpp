@@ -307,6 +307,17 @@ TEST_F(InputDesk, RightToLeftTheFrameIsMirroredAndTheMapIsNot) {
   Press();
   Release();
   EXPECT_EQ(win_->Pinned(), index);
+  // A single map's view: its row of controls is mirrored with the frame,
+  // its body upright; "◂ Island" pressed where it is drawn leaves the view.
+  const std::string mapId = info->regions[1].spots.at(0).maps.at(0).id;
+  win_->ShowMapView(mapId);
+  Pump();
+  ASSERT_TRUE(win_->MapView());
+  EXPECT_EQ(win_->Layout().upright, win_->ViewLayout().body);
+  Move(mirror(win_->ViewLayout().island));
+  Press();
+  Release();
+  EXPECT_FALSE(win_->MapView()) << "the mirrored Island control took the press";
   // The close button closes from its mirrored place.
   Move(mirror(l.close));
   Press();

@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "platform/counts.h"
 #include "platform/sim/sim_platform.h"
+#include "worldmap/backdrop.h"
 #include "worldmap/fixture.h"
 #include "worldmap/window_keys.h"
 
@@ -221,6 +222,68 @@ TEST_F(WorldDesk, ALeftPressOnTheGameClosesTheMapAndNoOtherDoes) {
     sim_.SimWindows().Release(kLeftButton);
     Step(kWorldPollEvery);
     win_->Close();
+  }
+}
+
+// The click-away poll of an open map whose backdrop lies right above an
+// unchanged game, its timer's fires counted over two seconds of the clock:
+// once a second where the desktop tells when another program's window
+// changes its place, 25 times a second where it does not. Told, the game
+// raised over the backdrop brings the fast poll back, the backdrop is right
+// above the game again at the next poll and the poll slows again; either
+// way a press on the game closes the map.
+TEST_F(WorldDesk, TheClickAwayPollSlowsWhileTheBackdropLiesOverTheGame) {
+  struct Case {
+    const char* name;
+    bool told;
+    int least, most;  // poll fires in two seconds
+  } cases[] = {
+      {"the desktop tells of windows changing places", true, 1, 3},
+      {"the desktop tells nothing of them", false, 48, 50},
+  };
+  for (const Case& c : cases) {
+    sim_.SimWindows().TellNoReorders(!c.told);
+    WorldMapWindow::Options o;
+    o.game = [this] { return game_; };
+    WorldMapWindow win(sim_, o);
+    Backdrop backdrop(sim_, Backdrop::Hooks{.close = [&win] { win.Close(); }});
+    win.SetBackdrop([&] { return win.IsOpen() && backdrop.Show(kGame, kWork, game_); });
+    win.SetWorldMap(Invented());
+    win.Open();
+    Pump();
+    for (int i = 0; i < 3; ++i) Step(kWorldPollEvery);  // placed, then found in place
+    ASSERT_EQ(sim_.Desktop().Above(game_), backdrop.Handle()) << c.name;
+    int polls = 0;
+    for (auto t = 0ms; t < 2s; t += kWorldPollEvery) {
+      clock_.Advance(kWorldPollEvery);
+      while (auto m = sim_.Windows().Peek()) {
+        if (m->window == win.Handle() && m->id == platform::msg::kTimer && m->wParam == kTimerWorldPoll) ++polls;
+        sim_.Windows().Dispatch(*m);
+      }
+    }
+    EXPECT_GE(polls, c.least) << c.name;
+    EXPECT_LE(polls, c.most) << c.name;
+    if (c.told) {
+      EXPECT_EQ(win.PollEvery(), kWorldPollIdle) << c.name;
+      ASSERT_TRUE(sim_.SimDesktop().Raise(game_));
+      Pump();
+      EXPECT_NE(sim_.Desktop().Above(game_), backdrop.Handle()) << c.name << ": the game lies over the backdrop";
+      EXPECT_EQ(win.PollEvery(), kWorldPollEvery) << c.name << ": the raise was not heard";
+      Step(kWorldPollEvery);
+      EXPECT_EQ(sim_.Desktop().Above(game_), backdrop.Handle()) << c.name << ": the backdrop did not come back";
+      Step(kWorldPollEvery);
+      EXPECT_EQ(win.PollEvery(), kWorldPollIdle) << c.name << ": the poll did not slow again";
+    }
+    sim_.SimWindows().MovePointer({kGame.x0 + 10, kGame.y0 + 10});
+    Pump();
+    sim_.SimWindows().Press(kLeftButton);
+    Step(kWorldPollEvery);
+    sim_.SimWindows().Release(kLeftButton);
+    Step(kWorldPollEvery);
+    EXPECT_FALSE(win.IsOpen()) << c.name << ": the press on the game did not close the map";
+    backdrop.Hide();
+    win.Destroy();
+    Pump();
   }
 }
 

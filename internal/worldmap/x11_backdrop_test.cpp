@@ -185,6 +185,9 @@ class BackdropX11 : public ::testing::TestWithParam<X11DeskKind> {
   // above the game, over all of it.
   bool OverGame() {
     Pump();
+    return OverGameNow();
+  }
+  bool OverGameNow() {
     auto b = p_->Desktop().Window(backdrop_->Handle());
     auto g = p_->Desktop().Window(game_);
     return b && g && b->visible && b->window == g->window && p_->Desktop().Above(game_) == backdrop_->Handle() &&
@@ -307,6 +310,48 @@ TEST_P(BackdropX11, APollOfAnUnchangedDesktopAsksTheServerNothing) {
   EXPECT_TRUE(Settled()) << "a poll kept asking the X server after the raise";
   EXPECT_EQ(SecondOfPolls(), 0u) << "a second of polls asked the X server after the raise";
   EXPECT_TRUE(win_->IsOpen()) << "no press was made";
+}
+
+// The map's timers run as in the program. Once the backdrop lies right above
+// the game the click-away poll slows to once a second: the X server tells of
+// every change among the root's windows. The game raised over the backdrop
+// (through the window manager where one runs) brings the fast poll back and
+// the backdrop with it, and a real click on the game still closes the map.
+TEST_P(BackdropX11, TheSlowedPollStillPutsTheBackdropBackAndAClickOnTheGameCloses) {
+  int told = 0;  // the server's word of a window changing its place
+  const auto run = [&] {
+    while (auto m = p_->Windows().Peek()) {
+      if (m->window == win_->Handle() && m->id == platform::msg::kWindowEvent &&
+          m->wParam == static_cast<uint64_t>(platform::WindowEvent::kReordered)) {
+        ++told;
+      }
+      p_->Windows().Dispatch(*m);
+    }
+  };
+  ASSERT_TRUE(WaitFor([&] {
+    run();
+    return OverGameNow() && win_->PollEvery() == kWorldPollIdle;
+  })) << "the poll never slowed\n" << Dump();
+  told = 0;
+  Raise();
+  ASSERT_TRUE(WaitFor([&] { return !RightAboveOnServer(); })) << "the raise was not made";
+  ASSERT_TRUE(WaitFor([&] {
+    run();
+    return told > 0 && OverGameNow() && RightAboveOnServer() && win_->PollEvery() == kWorldPollIdle;
+  })) << "the backdrop did not come back above the game (" << told << " changes told)\n" << Dump();
+  ASSERT_TRUE(win_->IsOpen()) << "no press was made";
+  (void)other_->Pressed(gw_);
+  auto g = p_->Desktop().Window(game_);
+  ASSERT_TRUE(g.has_value());
+  const int x = g->client.x0 + 6, y = g->client.y0 + 6;
+  ASSERT_EQ(x11::testing::Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"},
+                              server_->display()),
+            0);
+  EXPECT_TRUE(WaitFor([&] {
+    run();
+    return !win_->IsOpen();
+  })) << "the click did not close the map";
+  EXPECT_FALSE(other_->Pressed(gw_)) << "the game got the click";
 }
 
 // A click-through window of ours over all of the game (the Shades veil)

@@ -74,15 +74,21 @@ Handle Desktop::AddWindow(NewWindow w) {
   r.fill = w.fill;
   Handle h = r.handle;
   z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(BandTop(r.style.topmost)), h);
+  const bool foreign = !r.own;
   windows_.emplace(h, std::move(r));
   Changed();
+  if (foreign) ReorderedLocked(h);
   return h;
 }
 
 Result<void> Desktop::Remove(Handle h) {
   std::lock_guard lock(mu_);
-  if (!windows_.erase(h)) return Fail(ErrNoWindow());
+  const Record* gone = Find(h);
+  if (!gone) return Fail(ErrNoWindow());
+  const bool foreign = !gone->own;
+  windows_.erase(h);
   std::erase(z_, h);
+  if (foreign) ReorderedLocked(h);
   if (foreground_ == h) foreground_ = Handle::kNone;
   Changed();
   return Ok();
@@ -101,6 +107,7 @@ Result<void> Desktop::Move(Handle h, Rect window, std::optional<Rect> client) {
   r->window = window;
   r->client = *client;
   Changed();
+  if (!r->own) ReorderedLocked(h);
   return Ok();
 }
 
@@ -110,6 +117,7 @@ Result<void> Desktop::SetVisible(Handle h, bool visible) {
   if (!r) return Fail(ErrNoWindow());
   r->visible = visible;
   Changed();
+  if (!r->own) ReorderedLocked(h);
   return Ok();
 }
 
@@ -131,6 +139,7 @@ Result<void> Desktop::SetMinimized(Handle h, bool minimized) {
   }
   r->minimized = minimized;
   Changed();
+  if (!r->own) ReorderedLocked(h);
   return Ok();
 }
 
@@ -152,6 +161,7 @@ Result<void> Desktop::SetStyle(Handle h, ExStyle style) {
   if (moveBand) {
     std::erase(z_, h);
     z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(BandTop(style.topmost)), h);
+    if (!r->own) ReorderedLocked(h);
   }
   Changed();
   return Ok();
@@ -194,6 +204,7 @@ Result<void> Desktop::Raise(Handle h) {
   z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(BandTop(r->style.topmost)), h);
   LiftOwnedLocked(h);  // owned windows come along
   Changed();
+  if (!r->own) ReorderedLocked(h);
   return Ok();
 }
 
@@ -235,6 +246,7 @@ Result<void> Desktop::Lower(Handle h) {
   size_t at = r->style.topmost ? BandTop(false) : z_.size();
   z_.insert(z_.begin() + static_cast<std::ptrdiff_t>(at), h);
   Changed();
+  if (!r->own) ReorderedLocked(h);
   return Ok();
 }
 
@@ -249,6 +261,10 @@ void Desktop::ForegroundLocked(Handle h) {
   if (foreground_ == h) return;
   foreground_ = h;
   if (events_ && h != Handle::kNone) events_->WindowEventLocked(WindowEvent::kForeground, h);
+}
+
+void Desktop::ReorderedLocked(Handle h) {
+  if (events_) events_->ReorderedLocked(h);
 }
 
 void Desktop::SetCursor(std::optional<Point> p) {

@@ -166,6 +166,7 @@ class Desktop : public platform::Desktop {
   friend class WindowSystem;
   class WindowSystem* events_ = nullptr;  // told of changes its watchers hear of
   void ForegroundLocked(Handle h);       // sets the foreground, telling the watchers
+  void ReorderedLocked(Handle h);        // another program's window h changed its place
 
   Record* Find(Handle h);
   const Record* Find(Handle h) const;

@@ -58,6 +58,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::optional<int> RunNestedLoop(const std::function<bool()>& done) override;
   Result<MessageId> RegisterMessage(std::string_view name) override;
   Result<void> WatchEvents(Handle h) override;
+  Result<void> WatchReorders(Handle h) override;
   Result<void> SetTimer(Handle h, uint64_t id, std::chrono::milliseconds interval) override;
   Result<void> KillTimer(Handle h, uint64_t id) override;
   Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
@@ -121,6 +122,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void RefuseHotkeys(bool on);
   void RefuseForeground(bool on);
   void RefuseClasses(bool on);
+  // TellNoReorders makes the next WatchReorders fail as on a desktop that
+  // does not tell them (until switched off).
+  void TellNoReorders(bool on);
   // RefusePosts makes posts to the program's windows fail as a full message
   // queue does (until switched off); the message is dropped.
   void RefusePosts(bool on);
@@ -208,6 +212,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   // changes: a window event, or new monitors (old ones given).
   friend class Desktop;
   void WindowEventLocked(WindowEvent e, Handle h);
+  // ReorderedLocked tells the reorder watchers that another program's window
+  // h was restacked, moved, shown or hidden.
+  void ReorderedLocked(Handle h);
   void MonitorsChangedLocked(const std::vector<Monitor>& before);
   void PostToWatchersLocked(MessageId id, uint64_t wParam = 0, int64_t lParam = 0);
 
@@ -240,6 +247,8 @@ class WindowSystem : public platform::Windows, public platform::Input {
   bool refuseClasses_ = false;
   bool refusePosts_ = false;
   std::set<Handle> watchers_;
+  std::set<Handle> reorderWatchers_;
+  bool noReorders_ = false;
   std::deque<ScriptStep> steps_;  // not played yet, in the order they play
   MonoTime stepsStart_{};
   bool playing_ = false;

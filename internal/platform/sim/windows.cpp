@@ -125,6 +125,7 @@ void WindowSystem::ForgetLocked(Handle h) {
   if (drag_ && drag_->window == h) drag_.reset();
   leaveTracked_.erase(h);
   watchers_.erase(h);
+  reorderWatchers_.erase(h);
   desktop_.Changed();
 }
 
@@ -479,6 +480,27 @@ Result<void> WindowSystem::WatchEvents(Handle h) {
   if (!Own(h)) return Fail(ErrNoWindow());
   watchers_.insert(h);
   return Ok();
+}
+
+Result<void> WindowSystem::WatchReorders(Handle h) {
+  std::lock_guard lock(desktop_.mu_);
+  if (!Own(h)) return Fail(ErrNoWindow());
+  if (noReorders_) return Failf("watch reorders for {}: not told on this desktop", h);
+  reorderWatchers_.insert(h);
+  return Ok();
+}
+
+void WindowSystem::TellNoReorders(bool on) {
+  std::lock_guard lock(desktop_.mu_);
+  noReorders_ = on;
+}
+
+void WindowSystem::ReorderedLocked(Handle h) {
+  for (Handle w : reorderWatchers_) {
+    if (const Record* r = desktop_.Find(w)) {
+      PostLocked(*r, {w, msg::kWindowEvent, static_cast<uint64_t>(WindowEvent::kReordered), static_cast<int64_t>(h)});
+    }
+  }
 }
 
 void WindowSystem::PostToWatchersLocked(MessageId id, uint64_t wParam, int64_t lParam) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,7 +25,8 @@ bool UnderWine() {
 }  // namespace
 
 // CaptureDib is a 32-bit top-down bitmap selected into a memory device
-// context.
+// context. A copy uses its top-left corner, so one bitmap serves every
+// rectangle up to its size.
 class CaptureDib {
  public:
   CaptureDib(int w, int h) : w_(w), h_(h) {
@@ -52,19 +54,22 @@ class CaptureDib {
   HDC Dc() const { return dc_; }
   int Width() const { return w_; }
   int Height() const { return h_; }
-  // Black fills the bitmap opaque black.
-  void Black() {
+  bool Holds(int w, int h) const { return w <= w_ && h <= h_; }
+  // Black fills the part from (0, 0) of size w × h opaque black.
+  void Black(int w, int h) {
     ::GdiFlush();
-    std::memset(bits_, 0, static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4);
+    for (int y = 0; y < h; ++y) std::memset(Row(y), 0, static_cast<size_t>(w) * 4);
+  }
+  uint8_t* Row(int y) const {
+    return static_cast<uint8_t*>(bits_) + static_cast<std::ptrdiff_t>(y) * w_ * 4;
   }
 
   // Put copies the part at (sx, sy) of size w × h into `into` at (dx, dy)
   // (picture coordinates), as opaque RGBA.
   void Put(int sx, int sy, int w, int h, const img::Image& into, int dx, int dy) const {
     ::GdiFlush();  // GDI may still be drawing into the bits
-    const auto* base = static_cast<const uint8_t*>(bits_);
     for (int y = 0; y < h; ++y) {
-      const uint8_t* s = base + (static_cast<std::ptrdiff_t>(sy + y) * w_ + sx) * 4;
+      const uint8_t* s = Row(sy + y) + static_cast<std::ptrdiff_t>(sx) * 4;
       uint8_t* d = into.PixelAt(into.Bounds().x0 + dx, into.Bounds().y0 + dy + y);
       // A pixel at a time as one word (the system's blue, green, red to
       // the picture's red, green, blue, opaque): the copy of the game's
@@ -114,7 +119,80 @@ Result<img::Image> Capture::ScreenAsShown(Rect r) {
   return out;
 }
 
+namespace {
+
+Rect Union(Rect a, Rect b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool Inside(Rect r, Rect in) { return !r.Empty() && r.Intersect(in) == r; }
+
+}  // namespace
+
+std::optional<uint64_t> Capture::Changes() {
+  // Windows tells nobody when another program paints, so the count is kept
+  // by looking: the part of the screen the copies read since the last look
+  // (the game's client area, which holds the regions a tick reads) is read
+  // once more and compared with what the last look saw. A look answers
+  // for kFresh; the copies meanwhile are cut from it, the same pixels at
+  // the same count.
+  std::lock_guard lock(watchMu_);
+  const auto now = std::chrono::steady_clock::now();
+  if (watch_.raw && now - watch_.at < kFresh && (asked_.Empty() || Inside(asked_, watch_.r))) return changes_;
+  const Rect target = asked_.Empty() ? watch_.r : asked_;
+  asked_ = {};
+  if (target.Empty()) return changes_;
+  std::unique_ptr<CaptureDib> dib = TakeDib(target.Dx(), target.Dy());
+  if (!dib->Ok() || !Read(target, *dib, true)) {
+    // Nothing seen: no copy is cut from an old look, and the count moves.
+    GiveDib(std::move(dib));
+    if (watch_.raw) GiveDib(std::move(watch_.raw));
+    watch_ = {};
+    return ++changes_;
+  }
+  ::GdiFlush();
+  bool same = watch_.raw && watch_.r == target;
+  for (int y = 0; same && y < target.Dy(); ++y) {
+    same = std::memcmp(dib->Row(y), watch_.raw->Row(y), static_cast<size_t>(target.Dx()) * 4) == 0;
+  }
+  if (watch_.raw) GiveDib(std::move(watch_.raw));
+  watch_.raw = std::move(dib);
+  watch_.r = target;
+  watch_.at = now;
+  ++looks_;
+  if (!same) ++changes_;
+  return changes_;
+}
+
 Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
+  if (leaveOwnOut) {
+    std::lock_guard lock(watchMu_);
+    asked_ = Union(asked_, r);
+    // Cut from the last look while it answers: a copy right after the
+    // count was asked shows what the count stands for.
+    if (watch_.raw && std::chrono::steady_clock::now() - watch_.at < kFresh && Inside(r, watch_.r)) {
+      watch_.raw->Put(r.x0 - watch_.r.x0, r.y0 - watch_.r.y0, r.Dx(), r.Dy(), into, 0, 0);
+      return {};
+    }
+  }
+  // A kept bitmap that holds r: a copy of the game's client area and of
+  // each region a tick reads made and freed a bitmap each (under Wine a
+  // mapping of its own), megabytes each tick.
+  std::unique_ptr<CaptureDib> kept = TakeDib(r.Dx(), r.Dy());
+  struct GiveBack {
+    Capture& c;
+    std::unique_ptr<CaptureDib>& d;
+    ~GiveBack() { c.GiveDib(std::move(d)); }
+  } giveBack{*this, kept};
+  if (!kept->Ok()) return GdiError("bitmap");
+  BD_TRY(Read(r, *kept, leaveOwnOut));
+  kept->Put(0, 0, r.Dx(), r.Dy(), into, 0, 0);
+  return {};
+}
+
+Result<void> Capture::Read(Rect r, CaptureDib& dib, bool leaveOwnOut) {
   const uint32_t self = ::GetCurrentProcessId();
   // Bottom to top: the windows as they lie on the screen. Own windows the
   // system would show in a copy although they asked to be left out (no
@@ -132,33 +210,12 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
       }
     }
   }
-
-  // The bitmap of the last copy of the same size is used again: a copy of
-  // the game's client area each tick made and freed megabytes of memory.
-  std::unique_ptr<CaptureDib> kept;
-  {
-    std::lock_guard lock(dibMu_);
-    if (spare_ && spare_->Width() == r.Dx() && spare_->Height() == r.Dy()) kept = std::move(spare_);
-  }
-  if (!kept) kept = std::make_unique<CaptureDib>(r.Dx(), r.Dy());
-  struct GiveBack {
-    Capture& c;
-    std::unique_ptr<CaptureDib>& d;
-    ~GiveBack() {
-      if (!d || !d->Ok()) return;
-      std::lock_guard lock(c.dibMu_);
-      c.spare_ = std::move(d);
-    }
-  } giveBack{*this, kept};
-  CaptureDib& dib = *kept;
-  if (!dib.Ok()) return GdiError("bitmap");
   if (!compose) {
     HDC screen = ::GetDC(nullptr);
     if (screen == nullptr) return GdiError("screen");
     const BOOL ok = ::BitBlt(dib.Dc(), 0, 0, r.Dx(), r.Dy(), screen, r.x0, r.y0, SRCCOPY | CAPTUREBLT);
     ::ReleaseDC(nullptr, screen);
     if (!ok) return GdiError("BitBlt");
-    dib.Put(0, 0, r.Dx(), r.Dy(), into, 0, 0);
     return {};
   }
 
@@ -186,7 +243,7 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
     if (whole.Intersect(r) == r) shown.clear();
     shown.push_back({w, whole});
   }
-  if (shown.empty() || shown.front().whole.Intersect(r) != r) dib.Black();
+  if (shown.empty() || shown.front().whole.Intersect(r) != r) dib.Black(r.Dx(), r.Dy());
   for (const Shown& s : shown) {
     const Rect part = s.whole.Intersect(r);
     const int x = part.x0 - r.x0, y = part.y0 - r.y0;
@@ -212,8 +269,49 @@ Result<void> Capture::Copy(Rect r, const img::Image& into, bool leaveOwnOut) {
     // copy left in the bitmap.
     if (!drawn) ::PatBlt(dib.Dc(), x, y, part.Dx(), part.Dy(), BLACKNESS);
   }
-  dib.Put(0, 0, r.Dx(), r.Dy(), into, 0, 0);
   return {};
+}
+
+std::unique_ptr<CaptureDib> Capture::TakeDib(int w, int h) {
+  std::unique_ptr<CaptureDib> grown;
+  {
+    std::lock_guard lock(dibMu_);
+    // The smallest that holds w × h; where none does, the largest gives way
+    // to one that holds both it and w × h.
+    auto best = spares_.end(), largest = spares_.end();
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+      const auto area = [](const auto& d) { return static_cast<int64_t>(d->Width()) * d->Height(); };
+      if ((*it)->Holds(w, h) && (best == spares_.end() || area(*it) < area(*best))) best = it;
+      if (largest == spares_.end() || area(*it) > area(*largest)) largest = it;
+    }
+    if (best != spares_.end()) {
+      std::unique_ptr<CaptureDib> d = std::move(*best);
+      spares_.erase(best);
+      return d;
+    }
+    if (largest != spares_.end()) {
+      w = std::max(w, (*largest)->Width());
+      h = std::max(h, (*largest)->Height());
+      grown = std::move(*largest);
+      spares_.erase(largest);
+    }
+  }
+  grown.reset();  // freed outside the lock
+  ++dibsMade_;
+  return std::make_unique<CaptureDib>(w, h);
+}
+
+void Capture::GiveDib(std::unique_ptr<CaptureDib> d) {
+  if (!d || !d->Ok()) return;
+  std::lock_guard lock(dibMu_);
+  spares_.push_back(std::move(d));
+  // Two serve the capture loop and a screenshot taken beside it.
+  if (spares_.size() > kSpares) {
+    auto smallest = std::min_element(spares_.begin(), spares_.end(), [](const auto& a, const auto& b) {
+      return static_cast<int64_t>(a->Width()) * a->Height() < static_cast<int64_t>(b->Width()) * b->Height();
+    });
+    spares_.erase(smallest);
+  }
 }
 
 Capture::Capture(win32::Desktop& desktop) : desktop_(desktop) {}

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -426,6 +427,164 @@ TEST_F(Win32Desktop, CaptureReadsTheWindowsAndNeverAnExcludedOwnOne) {
   EXPECT_EQ(into.At(55, 55), red);
   EXPECT_FALSE(capture.CopyScreenTo(Rect::XYWH(0, 0, 10, 10), into));
   EXPECT_TRUE(capture.CopyScreen(Rect{})->Empty());
+}
+
+// A tick copies the game's client area and then each small region it
+// reads: the copies use the bitmaps they keep (a larger one serves a
+// smaller rectangle from its corner), and every copy shows its own
+// rectangle's pixels, never a row of the larger one's.
+TEST_F(Win32Desktop, CopiesOfManySizesKeepTheirBitmapsAndReadTheirOwnPixels) {
+  WinSetup ls;
+  ls.title = L"Left";
+  ls.r = Rect::XYWH(0, 0, 160, 240);
+  ls.colour = RGB(200, 10, 20);
+  Win left(ls);
+  WinSetup rs;
+  rs.title = L"Right";
+  rs.r = Rect::XYWH(160, 0, 160, 240);
+  rs.colour = RGB(10, 180, 30);
+  Win right(rs);
+  WinSetup bs;
+  bs.title = L"Bottom";
+  bs.r = Rect::XYWH(0, 120, 320, 120);
+  bs.colour = RGB(0, 0, 250);
+  Win bottom(bs);
+  Capture capture(d);
+  const img::RGBA red{200, 10, 20, 255}, green{10, 180, 30, 255}, blue{0, 0, 250, 255};
+  ASSERT_TRUE(testkit::Soon([&] {
+    Pump();
+    auto s = capture.CopyScreen(Rect::XYWH(0, 0, 320, 240));
+    return s && At(*s, 10, 10) == red && At(*s, 300, 10) == green && At(*s, 10, 200) == blue;
+  }));
+  struct Case {
+    Rect r;
+    img::RGBA topLeft, bottomRight;
+  };
+  // The whole, then regions of other sizes and places, then the whole again.
+  const Case cases[] = {
+      {Rect::XYWH(0, 0, 320, 240), red, blue},    {Rect::XYWH(150, 0, 20, 10), red, green},
+      {Rect::XYWH(100, 110, 80, 20), red, blue},  {Rect::XYWH(200, 100, 17, 30), green, blue},
+      {Rect::XYWH(0, 0, 320, 240), red, blue},    {Rect::XYWH(300, 130, 20, 110), blue, blue},
+      {Rect::XYWH(159, 119, 2, 2), red, blue},
+  };
+  const uint64_t before = capture.DibsMade();
+  for (int round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      auto s = capture.CopyScreen(c.r);
+      ASSERT_TRUE(s) << s.error().Message();
+      ASSERT_EQ(s->Bounds(), Rect::XYWH(0, 0, c.r.Dx(), c.r.Dy()));
+      EXPECT_EQ(At(*s, 0, 0), c.topLeft) << c.r.x0 << "," << c.r.y0 << " " << c.r.Dx() << "x" << c.r.Dy();
+      EXPECT_EQ(At(*s, c.r.Dx() - 1, c.r.Dy() - 1), c.bottomRight)
+          << c.r.x0 << "," << c.r.y0 << " " << c.r.Dx() << "x" << c.r.Dy();
+      // The row just inside the bottom window's top: its own, not another row.
+      if (c.r.y0 < 120 && c.r.y1 > 120) {
+        EXPECT_EQ(At(*s, 0, 120 - c.r.y0), blue);
+      }
+    }
+  }
+  // The first copy's bitmap held the whole: no copy made another.
+  EXPECT_EQ(capture.DibsMade(), before);
+}
+
+// Windows tells nobody when another program paints: the count of changes
+// looks at the screen. An unchanged game keeps the count (the copies at it
+// are the same pixels, and cut from the look, not read again); a game
+// painted anew moves it at the first question after the look's time, and
+// the copy then shows the new pixels, the game's picture and where it lies.
+TEST_F(Win32Desktop, TheCountOfChangesSeesTheGamePaintedAnewAtTheNextTick) {
+  WinSetup gs;
+  gs.title = L"Game";
+  gs.r = Rect::XYWH(0, 0, 300, 200);
+  gs.colour = RGB(200, 10, 20);
+  Win game(gs);
+  WinSetup ps;
+  ps.title = L"Painted";
+  ps.r = Rect::XYWH(100, 80, 40, 30);
+  ps.style = WS_POPUP;
+  ps.colour = RGB(10, 180, 30);
+  Win painted(ps);
+  Capture capture(d);
+  const Rect client = Rect::XYWH(0, 0, 300, 200);
+  const Rect region = Rect::XYWH(90, 70, 60, 50);
+  const img::RGBA red{200, 10, 20, 255}, green{10, 180, 30, 255};
+  // A tick: the count, then the client area and a region inside it.
+  struct Tick {
+    uint64_t count = 0;
+    img::Image whole, part;
+  };
+  const auto tick = [&]() -> Tick {
+    Tick t;
+    t.count = capture.Changes().value();
+    t.whole = capture.CopyScreen(client).value();
+    t.part = capture.CopyScreen(region).value();
+    return t;
+  };
+  // Waits out the time one look answers for, from the last one.
+  const auto nextTick = [&] {
+    const auto until = std::chrono::steady_clock::now() + Capture::kFresh;
+    return testkit::Soon([&] { return std::chrono::steady_clock::now() >= until; });
+  };
+  ASSERT_TRUE(testkit::Soon([&] {
+    Pump();
+    const Tick t = tick();
+    return At(t.whole, 120, 90) == red;
+  }));
+  ASSERT_TRUE(nextTick());
+  const Tick settled = tick();
+  ASSERT_TRUE(nextTick());
+  const auto lookedAt = std::chrono::steady_clock::now();
+  const Tick again = tick();
+  EXPECT_EQ(again.count, settled.count) << "an unchanged game moved the count";
+  const uint64_t looks = capture.Looks();
+  const Tick soon = tick();
+  // Asked again inside the look's time (a loaded machine may take longer:
+  // then a look is due and rightly taken).
+  if (std::chrono::steady_clock::now() - lookedAt < Capture::kFresh) {
+    EXPECT_EQ(capture.Looks(), looks) << "a question inside the look's time read the screen again";
+  }
+  EXPECT_EQ(soon.count, again.count);
+  EXPECT_EQ(At(soon.part, 30, 20), red);
+
+  // The game paints a part of its client green (a window of its own shown
+  // over it, as a dialog of the game's would).
+  ::ShowWindow(painted.hwnd(), SW_SHOWNA);
+  ASSERT_TRUE(testkit::Soon([&] {
+    Pump();
+    auto s = capture.ScreenAsShown(Rect::XYWH(120, 90, 1, 1));
+    return s && s->At(0, 0) == green;
+  })) << "the system never showed the painted part";
+  ASSERT_TRUE(nextTick());
+  const Tick seen = tick();
+  EXPECT_NE(seen.count, again.count) << "the game painted anew, and the count stayed";
+  EXPECT_EQ(At(seen.whole, 120, 90), green);
+  EXPECT_EQ(At(seen.whole, 99, 79), red);
+  EXPECT_EQ(At(seen.part, 30, 20), green);  // screen 120,90
+  EXPECT_EQ(At(seen.part, 9, 9), red);      // screen 99,79
+
+  // The game moved (its place changes what the copy shows): seen too.
+  ::SetWindowPos(painted.hwnd(), nullptr, 200, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(testkit::Soon([&] {
+    Pump();
+    auto s = capture.ScreenAsShown(Rect::XYWH(120, 90, 1, 1));
+    return s && s->At(0, 0) == red;
+  }));
+  ASSERT_TRUE(nextTick());
+  const Tick moved = tick();
+  EXPECT_NE(moved.count, seen.count);
+  EXPECT_EQ(At(moved.whole, 120, 90), red);
+  EXPECT_EQ(At(moved.whole, 210, 90), green);
+
+  // A copy reaching past what the last look read is read from the screen,
+  // never cut from the look, and the next question looks at it too: the
+  // count moves for the larger part.
+  const Rect wider = Rect::XYWH(0, 0, 320, 200);
+  auto past = capture.CopyScreen(wider);
+  ASSERT_TRUE(past) << past.error().Message();
+  EXPECT_EQ(At(*past, 210, 90), green);
+  EXPECT_EQ(At(*past, 120, 90), red);
+  const uint64_t looksBefore = capture.Looks();
+  EXPECT_NE(capture.Changes().value(), moved.count);
+  EXPECT_EQ(capture.Looks(), looksBefore + 1);
 }
 
 TEST_F(Win32Desktop, DuplicationReadsTheOutputOrSaysWhyNot) {

@@ -86,9 +86,15 @@ Result<void> WindowSystem::UpdateLayered(Handle h, const Bitmap& full, uint8_t a
       }
     }
   }
-  RECT now{};
-  ::GetWindowRect(w, &now);
-  const bool moves = move && (move->x != now.left || move->y != now.top);
+  // The window's place only when a move is asked: under Wine each
+  // rectangle asked of a per-monitor-aware program looks at the display
+  // cache (three calls to its server), and an animation presents a few
+  // times a tick.
+  bool moves = false;
+  if (move) {
+    RECT now{};
+    moves = !::GetWindowRect(w, &now) || move->x != now.left || move->y != now.top;
+  }
   if (diff.Empty() && !moves && alpha == r->alpha) {
     CountPresentation(h, r->title, false, 0);
     return Ok();

@@ -298,6 +298,41 @@ Result<void> WindowSystem::WatchEvents(Handle h) {
   return Ok();
 }
 
+Result<void> WindowSystem::WatchReorders(Handle h) {
+  Locked lock(c_);
+  OwnWindow* r = Own(h);
+  if (!r) return Fail(ErrNoWindow());
+  r->reorderWatcher = true;
+  if (!reorderWatching_) {
+    reorderWatching_ = true;
+    ::Display* d = c_.display();
+    XWindowAttributes a;
+    XGetWindowAttributes(d, c_.root(), &a);
+    XSelectInput(d, c_.root(), a.your_event_mask | SubstructureNotifyMask);
+    XFlush(d);
+  }
+  return Ok();
+}
+
+void WindowSystem::NoteReorderLocked(const XEvent& e) {
+  ::Window w = 0;
+  switch (e.type) {
+    case ConfigureNotify: w = e.xconfigure.window; break;
+    case MapNotify: w = e.xmap.window; break;
+    case UnmapNotify: w = e.xunmap.window; break;
+    case CirculateNotify: w = e.xcirculate.window; break;
+    case DestroyNotify: w = e.xdestroywindow.window; break;
+    default: return;
+  }
+  const Handle other = ToHandle(w);
+  if (OwnLocked(other)) return;
+  for (auto& [h, r] : own_) {
+    if (r.reorderWatcher) {
+      PostLocked(r, {h, msg::kWindowEvent, static_cast<uint64_t>(WindowEvent::kReordered), static_cast<int64_t>(other)});
+    }
+  }
+}
+
 void WindowSystem::PostToWatchersLocked(MessageId id, uint64_t w, int64_t l) {
   for (auto& [h, r] : own_) {
     if (r.watcher) PostLocked(r, {h, id, w, l});
@@ -535,6 +570,7 @@ void WindowSystem::Translate(XEvent& e) {
     return;
   }
   if (TrayEventLocked(e)) return;
+  if (reorderWatching_ && e.xany.window == c_.root()) NoteReorderLocked(e);
   const Handle h = ToHandle(e.xany.window);
   OwnWindow* r = Own(h);
   switch (e.type) {

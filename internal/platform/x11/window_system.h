@@ -49,6 +49,7 @@ struct OwnWindow {
   Bitmap bitmap;       // the last presented, as given
   ::Pixmap pixmap = 0;  // its pixels with the constant alpha applied, the window's background
   bool watcher = false;
+  bool reorderWatcher = false;
   bool trackLeave = false;
   bool pointerIn = false;  // as the last crossing told
 };
@@ -96,6 +97,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::optional<int> RunNestedLoop(const std::function<bool()>& done) override;
   Result<MessageId> RegisterMessage(std::string_view name) override;
   Result<void> WatchEvents(Handle h) override;
+  Result<void> WatchReorders(Handle h) override;
   Result<void> SetTimer(Handle h, uint64_t id, std::chrono::milliseconds interval) override;
   Result<void> KillTimer(Handle h, uint64_t id) override;
   Result<void> UpdateLayered(Handle h, const Bitmap& bitmap, uint8_t alpha,
@@ -253,6 +255,9 @@ class WindowSystem : public platform::Windows, public platform::Input {
   void TranslateButton(XButtonEvent& e, bool press);
   void NoteForeignState(::Window w);
   void NoteForeground();
+  // NoteReorderLocked tells the reorder watchers of a structure event of a
+  // child of the root that is not one of ours (the root's own events only).
+  void NoteReorderLocked(const XEvent& e);
 
   Connection& c_;
   Desktop& desktop_;
@@ -274,6 +279,7 @@ class WindowSystem : public platform::Windows, public platform::Input {
   std::optional<Drag> drag_;
   Cursor cursor_ = Cursor::kArrow;
   bool watching_ = false;
+  bool reorderWatching_ = false;  // the root's structure events asked for reorder watchers
   bool draining_ = false;
   unsigned long flushedBefore_ = 0;  // the next request's number at the last flush
   std::chrono::steady_clock::time_point lastLook_{};  // the last look at the connection
