@@ -14,13 +14,14 @@ namespace {
 using namespace std::chrono_literals;
 
 // Counts, when the thread that made it ends, that its end ran to the last
-// thread_local destructor. It takes a while to end, as the end of a thread
-// with a widget's Pango layouts or a text cache does.
+// thread_local destructor. It gives way a few thousand times before it
+// counts, so that its end lasts well past the task's return, as the end of
+// a thread with a widget's Pango layouts or a text cache does.
 struct EndWatch {
   std::atomic<int>* ended = nullptr;
   ~EndWatch() {
     if (ended == nullptr) return;
-    std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 5000; ++i) std::this_thread::yield();
     ended->fetch_add(1);
   }
 };
